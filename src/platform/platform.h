@@ -1,0 +1,47 @@
+// The Linux platform layer: our stand-in for the handheld's display library
+// (gx.h), window and shell services (shell.h), keys (keys.h), clock
+// (clock.h), sound library (sound.h) and file paths (device_files.h), plus
+// the frame output the Linux build adds (frame_output.h). Only this folder
+// includes SDL2, libopenmpt, libsndfile or libpng. Every service has a
+// headless path: no SDL video, no audio device, a virtual clock.
+//
+// Until PlatformStartup runs, the layer behaves as a headless start-up with
+// default options, so tests can use any service without starting it.
+#pragma once
+
+#include <string>
+
+struct PlatformOptions {
+    bool headless = false;   // no window, no audio device, virtual clock
+    bool window = false;     // a window at `scale` instead of full screen
+    int scale = 3;           // window size factor (window mode only)
+    bool mute = false;       // follow the sound calls but open no audio device
+    bool verbose = false;    // log each platform call on stderr
+    std::string framesDir;   // non-empty: write DIR/frame-NNNN.png per presented frame
+    bool checksums = false;  // print "NNNN <hash>" per presented frame on stdout
+    int exitAfter = -1;      // >= 0: the exit key reads pressed once this many frames are presented
+};
+
+enum class PlatformStartupResult {
+    kOk,
+    kNoDisplay,          // no window could be opened; PlatformError() says why
+    kFramesDirUnusable,  // framesDir could not be created or is not writable
+};
+
+// Called once by the entry point before anything else of the layer. Creates
+// framesDir when missing, installs the SIGINT/SIGTERM handlers, resets the
+// clock, frame counter and exit state, and (unless headless) opens the SDL
+// window, still hidden. On failure nothing stays open and PlatformError()
+// holds one line naming the thing and the reason.
+PlatformStartupResult PlatformStartup(const PlatformOptions& options);
+
+// Called once by the entry point at the very end (also after a failed
+// start-up). Leaves full screen, closes the window, audio and SDL, restores
+// the signal handlers. Safe to call twice.
+void PlatformShutdown();
+
+// The options of the current run (defaults before PlatformStartup).
+const PlatformOptions& PlatformConfig();
+
+// The reason of the last failed PlatformStartup, without a trailing newline.
+const std::string& PlatformError();
