@@ -1,0 +1,39 @@
+// The Linux command line. The handheld program took no options; these choose
+// how the platform layer stands in for the handheld (window or headless,
+// sound, data root) and what a run leaves behind (frames, checksums).
+// Parsing works on strings only, touches no file and never exits, so tests
+// and fuzzers can call it directly.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    bool window = false;      // --window: a window instead of full screen
+    int scale = 3;            // --scale N: whole-number window scale
+    bool mute = false;        // --mute: no sound device
+    std::string root;         // --root DIR: device root; empty keeps the build's data
+    bool headless = false;    // --headless: no window, no sound device, virtual clock
+    std::string framesDir;    // --frames DIR: one PNG per presented frame; empty: none
+    bool checksums = false;   // --checksums: one hash line per presented frame
+    long exitAfter = -1;      // --exit-after N: exit key once N frames are shown; -1: never
+    bool verbose = false;     // --verbose: log platform calls
+};
+
+enum class CommandLineAction { kRun, kHelp, kVersion, kError };
+
+struct ParsedCommandLine {
+    CommandLineAction action = CommandLineAction::kRun;
+    CommandLine options;
+    std::string error;        // one line, without the program name, when action is kError
+};
+
+constexpr int kMaxWindowScale = 16;
+
+// args excludes the program name.
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The --help text: every option the parser accepts.
+const char* UsageText();
+const char* VersionText();

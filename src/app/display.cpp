@@ -1,0 +1,15 @@
+#include "app/display.h"
+
+#include <cstring>
+
+// Frame buffer and display share pixel format and line length, so the whole
+// picture is one block copy with no per-pixel work.
+void PresentFrame(void* destination, const void* source)
+{
+    std::memcpy(destination, source, kPresentBytes);
+}
+
+void ClearDisplay(uint8_t* drawingPointer)
+{
+    std::memset(drawingPointer - kDrawPointerOffset, 0, kDisplayBytes);
+}

@@ -1,0 +1,27 @@
+// The intro: 139 frames in which the two overlay images slide into place over
+// black, the first dropping from the top edge, the second sliding in from the
+// right, until both rest on frame rows 45 to 127 and merge pixel by pixel.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kIntroFrames = 139;
+constexpr int kIntroFloorMs = 109;           // an intro frame lasts at least this long
+constexpr int kIntroMoveFrom = 30;           // frame at which the images start to move
+constexpr int kIntroRestFrom = 90;           // frame from which both images are at rest
+constexpr int kIntroStartVertical = -75;     // first image: only its bottom 8 rows show
+constexpr int kIntroStartHorizontal = 300;   // second image: only its first 20 columns show
+constexpr int kIntroSecondTop = 45;          // frame row of the second image's top row
+
+// Clears framebuffer and draws the overlay images at the given offsets.
+// The first image is drawn where its pixel is not 0; the second (only when
+// drawSecond) where its pixel is not 0 and greater than what is there, so at
+// rest the larger RGB565 value wins. Pixels falling outside the frame are
+// skipped, never wrapped.
+void ComposeIntroFrame(uint16_t* frame, const uint16_t* firstImage, const uint16_t* secondImage,
+                       int verticalOffset, int horizontalOffset, bool drawSecond);
+
+// Plays the intro from the driver's frame count (0 on entry). On its natural
+// end it leaves frameCount and fadeLevel at 0; the exit key ends it after the
+// frame in which the key is seen, with frameCount as it stood.
+void RunIntro(unsigned int& frameCount);
