@@ -56,3 +56,10 @@ inline void CylinderNormal(Vec3& out, const Vec3& offset, Fixed invRadius)
     n.*Axis = 0;
     out = n;
 }
+
+inline void CylinderSizeTerms(Fixed& radius, Fixed& radiusSq, Fixed& invRadius, Fixed size)
+{
+    radius = size;
+    radiusSq = FixSquare(size);
+    invRadius = FixRecip(size);
+}
