@@ -1,0 +1,167 @@
+#include "render/trace.h"
+
+#include "primitives/primitive.h"
+#include "render/render_state.h"
+
+namespace {
+
+constexpr Fixed kAttenuationOffset = 400 * kFixedOne;  // added to the light distance
+constexpr Fixed kAttenuationFactor = 98;               // 0.0015 per unit of offset distance
+constexpr Fixed kMirrorFactor = 2 * kFixedOne;         // reflection: d - 2(n.d)n
+
+// The level is never clamped from above, so a bright point on the last
+// shade-table row would index past the table's end; the tables' last entry
+// is the furthest any shade value may reach.
+int ClampShade(int shade)
+{
+    if (shade < 0) return 0;
+    return shade > kMaxShade ? kMaxShade : shade;
+}
+
+// Cached occluder first, whatever its flags; then the shadow casters from the
+// last down, stopping at the first one in the way, which becomes the cache.
+bool Shadowed(Light& light, Fixed dist, int excludeIndex)
+{
+    const int cached = light.lastOccluder;
+    // A cache from a scene with more objects would name a stale entry.
+    if (cached >= 0 && cached < objectCount) {
+        const Fixed t = objects[cached]->Intersect(&hitPoint, &lightDir);
+        if (t > 0 && t < dist) return true;
+    }
+    for (int i = objectCount - 1; i >= 0; --i) {
+        Primitive* candidate = objects[i];
+        if (i == excludeIndex || i == cached || !candidate->castsShadow) continue;
+        const Fixed t = candidate->Intersect(&hitPoint, &lightDir);
+        if (t > 0 && t < dist) {
+            light.lastOccluder = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Ambient plus attenuated diffuse light at hitPoint from every light, last
+// first. Each light that gives no diffuse light adds kHitUnlit to shadeFlags,
+// except on an object that takes ambient light only.
+Fixed LightHitPoint(const Primitive& obj, const Material& mat, int excludeIndex, bool ambientOnly)
+{
+    Fixed sum = 0;
+    for (int l = lightCount - 1; l >= 0; --l) {
+        Light& light = *lights[l];
+        if (!ambientOnly) {
+            VecSub(lightVec, light.position, hitPoint);
+            VecCopy(lightDir, lightVec);
+            const Fixed dist = VecNormalize(lightDir);
+            const Fixed ndl = VecDot(lightDir, hitNormal);
+            if (ndl <= 0 || (obj.receivesShadow && Shadowed(light, dist, excludeIndex))) {
+                shadeFlags += kHitUnlit;
+            } else {
+                sum += FixDiv(FixMul(FixMul(mat.diffuse, light.intensity), ndl),
+                              FixMul(dist + kAttenuationOffset, kAttenuationFactor));
+            }
+        }
+        sum += FixMul(mat.ambient, light.ambient);
+    }
+    return sum;
+}
+
+// Linear fade from full light at fogStart to none at farDistance.
+Fixed ApplyFog(Fixed sum, Fixed distance)
+{
+    if (distance <= fogStart) return sum;
+    const Fixed fogged = FixMul(FixMul(sum, farDistance - distance), fogScale);
+    return fogged < 0 ? 0 : fogged;
+}
+
+} // namespace
+
+int TracePrimary(const Vec3* dir, int x, int y)
+{
+    reflectHitIndex = kHitNone;
+    shadeFlags = 0;
+    hitIndex = kHitNone;
+
+    // Nearest hit, last object first: a tie keeps the higher index.
+    Fixed best = -1;
+    for (int i = objectCount - 1; i >= 0; --i) {
+        const Fixed t = objects[i]->IntersectPrimary(dir);
+        if (t >= 1 && (best < 0 || t < best)) {
+            best = t;
+            hitIndex = i;
+        }
+    }
+    if (hitIndex == kHitNone || best > farDistance) {
+        hitIndex = kHitNone;
+        return ClampShade(backgroundShade);
+    }
+
+    const int index = hitIndex;
+    Primitive& obj = *objects[index];
+    const Material& mat = *obj.material;
+    VecSet(hitPoint, FixMul(dir->x, best), FixMul(dir->y, best), FixMul(dir->z, best));
+    VecAdd(hitPoint, hitPoint, cameraPos);
+    obj.NormalAt(&hitNormal, &hitPoint);
+    if (mat.textured) shadeFlags = kHitTextured;
+
+    Fixed sum;
+    if (mat.reflective) {
+        VecNeg(reversedDir, *dir);
+        const Fixed k = VecDot(hitNormal, reversedDir);
+        VecSet(hitNormal, FixMul(hitNormal.x, k), FixMul(hitNormal.y, k), FixMul(hitNormal.z, k));
+        VecSet(hitNormal, FixMul(hitNormal.x, kMirrorFactor), FixMul(hitNormal.y, kMirrorFactor),
+               FixMul(hitNormal.z, kMirrorFactor));
+        VecAdd(hitNormal, hitNormal, *dir);
+        sum = TraceReflected(&hitPoint, &hitNormal, index);
+        // TraceReflected replaced shadeFlags: the mirror's own texture flag is gone.
+        shadeFlags += reflectHitIndex;
+    } else {
+        sum = LightHitPoint(obj, mat, index, obj.noLighting != 0);
+    }
+    hitIndex = index + shadeFlags;
+
+    // On a mirror path this is the second fog, by the primary distance.
+    sum = ApplyFog(sum, best);
+    int level = (sum >> 16) - fadeLevel;
+    if (level < 0) level = 0;
+
+    const int gridIndex = x + kGridWidth * y;
+    if (mat.textured > 0) obj.MapTexture(gridIndex, &hitPoint);
+    if (!mat.reflective) return ClampShade(level + mat.colourBase);
+    if (reflectHitIndex < 0) return ClampShade(level);
+    Primitive& seen = *objects[reflectHitIndex];
+    if (seen.material->textured > 0) seen.MapTexture(gridIndex, &hitPoint);
+    return ClampShade(level + seen.material->colourBase);
+}
+
+Fixed TraceReflected(const Vec3* origin, const Vec3* dir, int excludeIndex)
+{
+    reflectHitIndex = kHitNone;
+    shadeFlags = kHitMirror;
+
+    Fixed best = -1;
+    for (int i = objectCount - 1; i >= 0; --i) {
+        if (i == excludeIndex) continue;
+        const Fixed t = objects[i]->Intersect(origin, dir);
+        if (t >= 1 && (best < 0 || t < best)) {
+            best = t;
+            reflectHitIndex = i;
+        }
+    }
+    if (reflectHitIndex == kHitNone || best > farDistance) {
+        reflectHitIndex = kHitNone;
+        return backgroundShade;
+    }
+
+    Primitive& obj = *objects[reflectHitIndex];
+    const Material& mat = *obj.material;
+    // origin may be hitPoint itself: each component reads only its own.
+    VecSet(hitPoint, origin->x + FixMul(best, dir->x), origin->y + FixMul(best, dir->y),
+           origin->z + FixMul(best, dir->z));
+    obj.NormalAt(&hitNormal, &hitPoint);
+    if (mat.textured) shadeFlags += kHitTextured;
+
+    // A reflected hit is always lit, noLighting or not; a mirror seen in a
+    // mirror is lit like any other surface.
+    const Fixed sum = LightHitPoint(obj, mat, reflectHitIndex, false);
+    return ApplyFog(sum, best);
+}
