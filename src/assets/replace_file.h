@@ -1,0 +1,15 @@
+// Writing output files so that a failure never leaves a partial or half-new
+// set behind: each file is written beside its target and renamed over it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+using OutputFile = std::pair<std::string, std::vector<uint8_t>>;  // host path, contents
+
+// Writes every file, then renames them into place in the given order. On any
+// failure the temporaries and any target already replaced are removed and the
+// reason is returned; empty on success.
+std::string WriteFilesReplacing(const std::vector<OutputFile>& files);

@@ -1,0 +1,42 @@
+#include "assets/texture.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+#include "assets/asset_file.h"
+#include "assets/shade_table.h"
+#include "render/render_state.h"
+
+void LoadTextureFromMemory(const uint8_t* raw, size_t rawSize, const uint8_t* palette,
+                           size_t paletteSize, int divisor, int index)
+{
+    assert(index >= 0 && index < kTextureSlots);
+    delete[] textureMaps[index];
+    textureMaps[index] = new uint8_t[kTextureBytes]();
+    delete[] shadeTables[index];
+    shadeTables[index] = new uint16_t[kShadeTableEntries];
+
+    if (rawSize > 0)
+        std::memcpy(textureMaps[index], raw, std::min(rawSize, kTextureBytes));
+
+    uint8_t entries[kPaletteBytes] = {};
+    if (paletteSize > 0)
+        std::memcpy(entries, palette, std::min(paletteSize, kPaletteBytes));
+    for (int i = 0; i < kPaletteEntries; ++i) {
+        const PaletteColour c = PaletteEntryColour(static_cast<uint16_t>(entries[2 * i] | (entries[2 * i + 1] << 8)));
+        BuildShadeRamp(index, i, divisor, c.red, c.green, c.blue);
+    }
+}
+
+void LoadTexture(const char* rawPath, const char* palettePath, int divisor, int index)
+{
+    const AssetBytes raw = ReadAssetFile(rawPath, kTextureBytes);
+    const AssetBytes palette = ReadAssetFile(palettePath, kPaletteBytes);
+    if (const std::string problem = DescribeLoadProblem(raw, kTextureBytes); !problem.empty())
+        WarnAsset(rawPath, problem);
+    if (const std::string problem = DescribeLoadProblem(palette, kPaletteBytes); !problem.empty())
+        WarnAsset(palettePath, problem);
+    LoadTextureFromMemory(raw.bytes.data(), raw.bytes.size(), palette.bytes.data(),
+                          palette.bytes.size(), divisor, index);
+}
