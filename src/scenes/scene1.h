@@ -1,0 +1,29 @@
+// Scene 1: a cage of eight thin rods inside a textured tunnel. Cage and tunnel
+// bob up and down and drift toward the camera; the light circles ahead.
+#pragma once
+
+#include <memory>
+
+#include "primitives/primitives.h"
+#include "scenes/scene.h"
+
+class Scene1 : public Scene {
+public:
+    Scene1();
+    void Start() override;
+    void Frame() override;
+
+    // Frame is Animate, then the render, then StepClock; the two halves are
+    // callable alone so the motion can be followed without rendering.
+    void Animate();
+    void StepClock();
+
+    Vec3 basePositions[9];        // registered objects' positions as Start found them
+    Vec3 lightBase;
+    std::unique_ptr<Vec3[]> rays;
+    Material materials[2];        // rods, tunnel
+    TubeZ tube;
+    CylinderZ rails[4];
+    CylinderX bars[4];
+    Light light;
+};

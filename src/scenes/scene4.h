@@ -1,0 +1,30 @@
+// Scene 4: a mirror ball falls with growing speed among four turning columns
+// onto a disc on a large square floor; the set slides along z, the floor
+// textures turn and the light sinks slowly.
+#pragma once
+
+#include <memory>
+
+#include "primitives/primitives.h"
+#include "scenes/scene.h"
+
+class Scene4 : public Scene {
+public:
+    Scene4();
+    void Start() override;
+    void Frame() override;
+
+    // Frame is Animate, then the render, then StepClock.
+    void Animate();
+    void StepClock();
+
+    Vec3 basePositions[4];        // columns before the frame's turn
+    std::unique_ptr<Vec3[]> rays;
+    Material materials[2];        // mirror, textured
+    Sphere ball;
+    Disc disc;
+    Square ground;
+    CylinderY columns[4];
+    Light light;
+    Fixed fallSpeed = 0;          // ball's drop per frame; the heights themselves accumulate
+};

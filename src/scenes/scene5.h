@@ -1,0 +1,28 @@
+// Scene 5: the set of Scene 4 with the mirror ball resting half sunk in the
+// disc and the light at a fixed height; the columns circle the other way.
+#pragma once
+
+#include <memory>
+
+#include "primitives/primitives.h"
+#include "scenes/scene.h"
+
+class Scene5 : public Scene {
+public:
+    Scene5();
+    void Start() override;
+    void Frame() override;
+
+    // Frame is Animate, then the render, then StepClock.
+    void Animate();
+    void StepClock();
+
+    Vec3 basePositions[4];        // columns before the frame's turn
+    std::unique_ptr<Vec3[]> rays;
+    Material materials[2];        // mirror, textured
+    Sphere ball;
+    Disc disc;
+    Square ground;
+    CylinderY columns[4];
+    Light light;
+};

@@ -1,0 +1,62 @@
+#include "scenes/scene6.h"
+
+#include "math/trig.h"
+#include "render/frame.h"
+#include "render/render_state.h"
+#include "scenes/column_set.h"
+#include "scenes/fixed_literal.h"
+#include "scenes/scene_build.h"
+#include "scenes/scene_install.h"
+
+namespace {
+
+constexpr Vec3 kCameraPos = {0, FixLiteral(1.5), FixLiteral(4.5)};
+constexpr int kClockStep = 4;
+
+}  // namespace
+
+Scene6::Scene6()
+{
+    materials[0].reflective = 1;
+    materials[1] = {FixLiteral(15.0), FixLiteral(150.0), 0, 0, 1};
+
+    Configure(ball, {0, 0, 0}, FixLiteral(1.5), &materials[0]);
+    ball.receivesShadow = 0;
+    Configure(disc, {0, 0, 0}, FixLiteral(6.0), &materials[1]);
+    disc.castsShadow = 0;
+    ConfigureColumns(columns, basePositions, &materials[1]);
+
+    light.ambient = kFixedOne;
+    light.intensity = FixLiteral(0.7);
+    light.position = {0, FixLiteral(5.0), 0};
+
+    rays = BuildSceneCamera({0, 0, 0}, kCameraPos, 0);
+}
+
+void Scene6::Start()
+{
+    InstallScene({&columns[0], &columns[1], &columns[2], &columns[3], &ball, &disc},
+                 light, {-56, kCameraPos, FixLiteral(10.0), FixLiteral(17.0), rays.get()});
+}
+
+void Scene6::Animate()
+{
+    TurnFloorTexture();
+    // A gentler slide than Scenes 4 and 5: amplitude 1.0.
+    sceneShift = FixSin(2 * sceneClock);
+    PlaceColumnSet(basePositions);
+    light.position.z = sceneShift;
+}
+
+void Scene6::StepClock()
+{
+    sceneClock += kClockStep;
+}
+
+void Scene6::Frame()
+{
+    Animate();
+    BeginFrame();
+    RenderFrame();
+    StepClock();
+}

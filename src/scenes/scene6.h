@@ -1,0 +1,27 @@
+// Scene 6: the mirror ball half sunk in a wide textured disc among the four
+// circling columns, seen close, low and from the other side; no square floor.
+#pragma once
+
+#include <memory>
+
+#include "primitives/primitives.h"
+#include "scenes/scene.h"
+
+class Scene6 : public Scene {
+public:
+    Scene6();
+    void Start() override;
+    void Frame() override;
+
+    // Frame is Animate, then the render, then StepClock.
+    void Animate();
+    void StepClock();
+
+    Vec3 basePositions[4];        // columns before the frame's turn
+    std::unique_ptr<Vec3[]> rays;
+    Material materials[2];        // mirror, textured
+    Sphere ball;
+    Disc disc;
+    CylinderY columns[4];
+    Light light;
+};

@@ -1,0 +1,30 @@
+// Scene 7: the close view of Scene 6 with the clock running the other way;
+// the light rises from the first frame and, from the fifteenth on, the
+// mirror ball rises out of the disc with growing speed.
+#pragma once
+
+#include <memory>
+
+#include "primitives/primitives.h"
+#include "scenes/scene.h"
+
+class Scene7 : public Scene {
+public:
+    Scene7();
+    void Start() override;
+    void Frame() override;
+
+    // Frame is Animate, then the render, then StepClock.
+    void Animate();
+    void StepClock();
+
+    Vec3 basePositions[4];        // columns before the frame's turn
+    std::unique_ptr<Vec3[]> rays;
+    Material materials[2];        // mirror, textured
+    Sphere ball;
+    Disc disc;
+    CylinderY columns[4];
+    Light light;
+    Fixed riseSpeed = 0;          // ball's climb per frame; the heights themselves accumulate
+    int riseFrames = 0;           // frames played since Start
+};

@@ -1,0 +1,21 @@
+#include "scenes/scene_build.h"
+
+#include "render/camera.h"
+#include "render/render_state.h"
+
+void Configure(Primitive& object, const Vec3& position, Fixed size, Material* material)
+{
+    object.position = position;
+    object.SetSize(size);
+    object.material = material;
+}
+
+std::unique_ptr<Vec3[]> BuildSceneCamera(const Vec3& target, const Vec3& position, int rollAngle)
+{
+    cameraTarget = target;
+    cameraPos = position;
+    // Every entry is written by BuildRayTable; no need to clear 700 KB first.
+    std::unique_ptr<Vec3[]> table = std::make_unique_for_overwrite<Vec3[]>(kGridPoints);
+    BuildRayTable(table.get(), rollAngle);
+    return table;
+}
