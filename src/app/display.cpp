@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "platform/frame_output.h"
+#include "render/render_state.h"
+
 // Frame buffer and display share pixel format and line length, so the whole
 // picture is one block copy with no per-pixel work.
 void PresentFrame(void* destination, const void* source)
@@ -12,4 +15,12 @@ void PresentFrame(void* destination, const void* source)
 void ClearDisplay(uint8_t* drawingPointer)
 {
     std::memset(drawingPointer - kDrawPointerOffset, 0, kDisplayBytes);
+}
+
+void ShowFrame()
+{
+    uint8_t* drawingPointer = GXBeginDraw();
+    PresentFrame(drawingPointer + kPresentOffset, framebuffer);
+    GXEndDraw();
+    FramePresented();
 }

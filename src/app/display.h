@@ -1,23 +1,27 @@
-// Display memory as the program lays it out: 240 lines of 320 RGB565 pixels
-// (a 320 x 240 landscape picture), reached through the pointer GXBeginDraw
-// hands out, which sits on the last pixel of line 0. The frame fills lines
-// 30 to 205; the bands above and below are cleared once and stay black.
+// The frame's place in display memory (laid out in platform/gx.h): frame rows
+// 0 to 175 go to display lines 30 to 205; the bands above and below are
+// cleared once before the intro and stay black for the whole run.
 #pragma once
 
 #include <cstdint>
 
-constexpr int kDisplayLines = 240;
-constexpr int kDisplayLineBytes = 640;
-constexpr int kDisplayBytes = kDisplayLines * kDisplayLineBytes;   // 153600
-constexpr int kDrawPointerOffset = 638;       // drawing pointer - this = start of display memory
+#include "platform/gx.h"
+
 constexpr int kFrameTopLine = 30;
+// From the drawing pointer to the first byte of line 30.
 constexpr int kPresentOffset = kFrameTopLine * kDisplayLineBytes - kDrawPointerOffset;  // 18562
-constexpr int kPresentedRows = 176;           // frame rows 176..179 never reach the display
+constexpr int kPresentedRows = 176;  // frame rows 176..179 are rendered but never shown
 constexpr int kPresentBytes = kPresentedRows * kDisplayLineBytes;                      // 112640
 
 // Copies frame rows 0 to 175 to display lines 30 to 205. Called with the
 // drawing pointer + kPresentOffset, between GXBeginDraw and GXEndDraw.
 void PresentFrame(void* destination, const void* source);
 
-// Sets all of display memory to black; drawingPointer as GXBeginDraw gave it.
+// Sets all 153600 bytes of display memory to 0; drawingPointer as GXBeginDraw
+// returned it. Between GXBeginDraw and GXEndDraw.
 void ClearDisplay(uint8_t* drawingPointer);
+
+// One presented frame: GXBeginDraw, PresentFrame(pointer + 18562,
+// framebuffer), GXEndDraw, then the Linux frame output (PNG, checksum,
+// --exit-after count).
+void ShowFrame();

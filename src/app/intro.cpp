@@ -2,13 +2,9 @@
 
 #include <cstring>
 
-#include "app/display.h"
+#include "assets/logo_image.h"
+#include "platform/clock.h"
 #include "render/render_state.h"
-
-namespace {
-constexpr int kImageWidth = 320;
-constexpr int kImageRows = 83;
-}
 
 void ComposeIntroFrame(uint16_t* frame, const uint16_t* firstImage, const uint16_t* secondImage,
                        int verticalOffset, int horizontalOffset, bool drawSecond)
@@ -17,11 +13,11 @@ void ComposeIntroFrame(uint16_t* frame, const uint16_t* firstImage, const uint16
     // File row 0 is the picture's bottom row, so rows are walked with j from
     // 82 down to 0 while the pixel index runs forward through the file.
     int i = 0;
-    for (int j = kImageRows - 1; j >= 0; --j) {
+    for (int j = kLogoHeight - 1; j >= 0; --j) {
         const int firstRow = j + verticalOffset;
         const bool firstVisible = firstRow >= 0 && firstRow < kFrameHeight;
         uint16_t* secondLine = frame + (kIntroSecondTop + j) * kFrameWidth;
-        for (int m = 0; m < kImageWidth; ++m, ++i) {
+        for (int m = 0; m < kLogoWidth; ++m, ++i) {
             if (firstVisible && firstImage[i] != 0)
                 frame[firstRow * kFrameWidth + m] = firstImage[i];
             if (drawSecond) {
@@ -31,5 +27,35 @@ void ComposeIntroFrame(uint16_t* frame, const uint16_t* firstImage, const uint16
                     secondLine[x] = p;
             }
         }
+    }
+}
+
+void RunIntro(DriverState& state)
+{
+    int verticalOffset = kIntroStartVertical;
+    int horizontalOffset = kIntroStartHorizontal;
+    bool stopped = false;
+    bool done = false;
+    for (;;) {
+        const uint32_t t0 = TickCount();
+        ComposeIntroFrame(framebuffer, logoImages[0], logoImages[1], verticalOffset, horizontalOffset,
+                          state.frameCount >= kIntroMoveFrom);
+        if (!stopped && state.frameCount >= kIntroMoveFrom) {
+            verticalOffset += 2;
+            horizontalOffset -= 5;
+        }
+        PresentDriverFrame(state);
+        PaceFrame(t0, kIntroFloorMs);
+
+        ++state.frameCount;
+        if (state.frameCount >= kIntroRestFrom)
+            stopped = true;
+        if (state.frameCount >= kIntroFrames) {
+            state.frameCount = 0;
+            fadeLevel = 0;
+            done = true;
+        }
+        if (ExitKeyPressed() || done)
+            return;
     }
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "app/driver_state.h"
+
 constexpr int kIntroFrames = 139;
 constexpr int kIntroFloorMs = 109;           // an intro frame lasts at least this long
 constexpr int kIntroMoveFrom = 30;           // frame at which the images start to move
@@ -21,7 +23,7 @@ constexpr int kIntroSecondTop = 45;          // frame row of the second image's 
 void ComposeIntroFrame(uint16_t* frame, const uint16_t* firstImage, const uint16_t* secondImage,
                        int verticalOffset, int horizontalOffset, bool drawSecond);
 
-// Plays the intro from the driver's frame count (0 on entry). On its natural
-// end it leaves frameCount and fadeLevel at 0; the exit key ends it after the
-// frame in which the key is seen, with frameCount as it stood.
-void RunIntro(unsigned int& frameCount);
+// Plays the intro, counting frames in state.frameCount (0 on entry). On its
+// natural end it leaves the frame count and fadeLevel at 0; the exit key ends
+// it after the frame in which the key is seen, the count left as it stood.
+void RunIntro(DriverState& state);

@@ -1,0 +1,69 @@
+#include "app/app.h"
+
+#include <algorithm>
+
+#include "platform/gx.h"
+#include "platform/shell.h"
+#include "render/render_state.h"
+
+namespace {
+
+constexpr unsigned kClassStyle = 3;             // redraw on width and height changes
+constexpr unsigned kTopmost = 8;                // extended window style
+constexpr unsigned kVisible = 0x10000000;
+constexpr int kWindowWidth = 240;               // the handheld's upright screen
+constexpr int kWindowHeight = 320;
+constexpr unsigned kHideShell = kShellHideTaskBar | kShellHideInputPanel | kShellHideStartIcon;  // 42
+constexpr unsigned kShowShell = kShellShowTaskBar | kShellShowInputPanel | kShellShowStartIcon;  // 21
+
+// Allocated once per process and zero-filled, so nothing is ever read
+// uninitialised; a second run in the same process reuses the block.
+template <typename T>
+void AllocateZeroed(T*& block, int count)
+{
+    if (!block)
+        block = new T[count];
+    std::fill(block, block + count, T{});
+}
+
+} // namespace
+
+void RegisterWindowClass(void* instance, const char* className)
+{
+    WindowClass windowClass;
+    windowClass.style = kClassStyle;
+    windowClass.instance = instance;
+    windowClass.background = ShellStockObject(0);
+    windowClass.className = className;
+    ShellRegisterClass(windowClass);
+}
+
+int AppMain(void* instance, void* previousInstance, const char* commandLine, int showMode,
+            const FrameWatcher& watcher)
+{
+    (void)previousInstance;
+    (void)commandLine;
+
+    AllocateZeroed(framebuffer, kFramePixels);
+    AllocateZeroed(uGrid, kGridPoints);
+    AllocateZeroed(vGrid, kGridPoints);
+
+    GXOpenDisplay(nullptr, kGXFullScreen);
+    GXOpenInput();
+    RegisterWindowClass(instance, "velmora");
+    WindowHandle window = ShellCreateWindow(kTopmost, "velmora", "velmora", kVisible, 0, 0, kWindowWidth,
+                                            kWindowHeight, nullptr, nullptr, instance, nullptr);
+    WindowHandle taskBar = ShellFindWindow("HHTaskBar", nullptr);
+    ShellFullScreen(window, kHideShell);
+    ShellShowWindow(taskBar, kShowHide);
+    ShellShowWindow(window, showMode);
+    ShellUpdateWindow(window);
+
+    RunDemo(watcher);
+
+    ShellFullScreen(window, kShowShell);
+    ShellShowWindow(taskBar, kShowShow);
+    GXCloseInput();
+    GXCloseDisplay();
+    return 0;
+}

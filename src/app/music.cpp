@@ -1,0 +1,34 @@
+#include "app/music.h"
+
+namespace {
+constexpr int kMixer = 8;
+constexpr int kMixRate = 22050;
+constexpr int kSoftwareChannels = 16;
+constexpr int kMasterVolume = 128;
+constexpr unsigned kStreamMode = 8233;  // 0x2029
+constexpr int kAnyChannel = -1;
+} // namespace
+
+MusicHandles StartMusic()
+{
+    // The sound calls get the name from a 33-byte buffer, zero-padded.
+    char path[33] = "\\My Documents\\Data\\murmelin.xm";
+    MusicHandles music;
+    FSOUND_SetMixer(kMixer);
+    FSOUND_Init(kMixRate, kSoftwareChannels, 0);
+    music.song = FMUSIC_LoadSong(path);
+    if (music.song)
+        FMUSIC_SetMasterVolume(music.song, kMasterVolume);
+    else
+        music.stream = FSOUND_Stream_OpenFile(path, kStreamMode, 0);
+    FMUSIC_PlaySong(music.song);
+    FSOUND_Stream_Play(kAnyChannel, music.stream);
+    return music;
+}
+
+void StopMusic(const MusicHandles& music)
+{
+    FMUSIC_FreeSong(music.song);
+    FSOUND_Stream_Close(music.stream);
+    FSOUND_Close();
+}

@@ -1,0 +1,18 @@
+// Music: one module played from just before the intro to the end of the run,
+// with a stream fallback when the file does not load as a module. Every call
+// is made whatever the handles are; the sound layer accepts null handles.
+#pragma once
+
+#include "platform/sound.h"
+
+struct MusicHandles {
+    MusicModule* song = nullptr;     // FMUSIC_LoadSong; null when not a module
+    SoundStream* stream = nullptr;   // FSOUND_Stream_OpenFile, tried only without a song
+};
+
+constexpr int kMusicOrderAtScene4 = 7;  // order position the music jumps to at the fourth scene
+
+// Mixer, initialisation, module load (or stream open), volume, both play calls.
+MusicHandles StartMusic();
+// Frees the song, closes the stream, closes the sound system, in that order.
+void StopMusic(const MusicHandles& music);
