@@ -1,0 +1,233 @@
+#include "platform/sound.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+#include "platform/device_files.h"
+#include "platform/platform_internal.h"
+#include "platform/sound_device.h"
+#include "platform/sound_sources.h"
+
+namespace {
+
+constexpr int kMixChunkFrames = 512;
+
+// Guards everything below against the audio device's callback thread.
+std::mutex soundMutex;
+bool initialised = false;
+int mixRate = 0;
+std::vector<MusicModule*> liveModules;
+std::vector<SoundStream*> liveStreams;
+std::vector<std::string>* callLog = nullptr;
+
+std::string HostPath(const char* name)
+{
+    if (!name)
+        return std::string();
+    return name[0] == '\\' ? HostPathFor(name) : std::string(name);
+}
+
+const char* Name(const void* handle, const char* kind) { return handle ? kind : "null"; }
+
+std::string Quoted(const char* name) { return name ? "\"" + std::string(name) + "\"" : "null"; }
+
+void Record(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Record(const char* format, ...)
+{
+    if (!callLog && !PlatformVerbose())
+        return;
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (callLog)
+        callLog->push_back(line);
+    PlatformLog("%s", line);
+}
+
+// Handles the program did not get from us (or already freed) are ignored.
+bool IsLive(MusicModule* song)
+{
+    return song && std::find(liveModules.begin(), liveModules.end(), song) != liveModules.end();
+}
+
+bool IsLive(SoundStream* stream)
+{
+    return stream && std::find(liveStreams.begin(), liveStreams.end(), stream) != liveStreams.end();
+}
+
+} // namespace
+
+bool FSOUND_SetMixer(int mixer)
+{
+    Record("FSOUND_SetMixer(%d)", mixer);
+    return true;
+}
+
+bool FSOUND_Init(int rate, int maxSoftwareChannels, unsigned flags)
+{
+    Record("FSOUND_Init(%d, %d, %u)", rate, maxSoftwareChannels, flags);
+    {
+        std::lock_guard<std::mutex> lock(soundMutex);
+        mixRate = rate > 0 ? rate : 44100;
+        initialised = true;
+    }
+    const PlatformOptions& options = PlatformConfig();
+    if (!options.headless && !options.mute)
+        OpenSoundDevice(mixRate);
+    return true;
+}
+
+MusicModule* FMUSIC_LoadSong(const char* name)
+{
+    std::string reason = "no file name";
+    MusicModule* song = name ? LoadModule(HostPath(name), &reason) : nullptr;
+    if (song) {
+        std::lock_guard<std::mutex> lock(soundMutex);
+        liveModules.push_back(song);
+    }
+    Record("FMUSIC_LoadSong(%s) = %s", Quoted(name).c_str(), Name(song, "song"));
+    if (!song)
+        PlatformLog("%s: %s", HostPath(name).c_str(), reason.c_str());
+    return song;
+}
+
+bool FMUSIC_SetMasterVolume(MusicModule* song, int volume)
+{
+    Record("FMUSIC_SetMasterVolume(%s, %d)", Name(song, "song"), volume);
+    std::lock_guard<std::mutex> lock(soundMutex);
+    if (!IsLive(song))
+        return false;
+    song->volume = std::clamp(volume, 0, 256);
+    return true;
+}
+
+SoundStream* FSOUND_Stream_OpenFile(const char* name, unsigned mode, int length)
+{
+    std::string reason = "no file name";
+    SoundStream* stream = name ? OpenStream(HostPath(name), &reason) : nullptr;
+    if (stream) {
+        std::lock_guard<std::mutex> lock(soundMutex);
+        liveStreams.push_back(stream);
+    }
+    Record("FSOUND_Stream_OpenFile(%s, %u, %d) = %s", Quoted(name).c_str(), mode, length, Name(stream, "stream"));
+    if (!stream)
+        PlatformWarn("%s: cannot be played as music or as a sound file (%s); going on without music",
+                     HostPath(name).c_str(), reason.c_str());
+    return stream;
+}
+
+bool FMUSIC_PlaySong(MusicModule* song)
+{
+    Record("FMUSIC_PlaySong(%s)", Name(song, "song"));
+    std::lock_guard<std::mutex> lock(soundMutex);
+    if (!IsLive(song))
+        return false;
+    song->playing = true;
+    return true;
+}
+
+int FSOUND_Stream_Play(int channel, SoundStream* stream)
+{
+    std::unique_lock<std::mutex> lock(soundMutex);
+    int used = -1;
+    if (IsLive(stream)) {
+        stream->playing = true;
+        used = channel >= 0 ? channel : 0;
+    }
+    lock.unlock();
+    Record("FSOUND_Stream_Play(%d, %s) = %d", channel, Name(stream, "stream"), used);
+    return used;
+}
+
+bool FMUSIC_SetOrder(MusicModule* song, int order)
+{
+    Record("FMUSIC_SetOrder(%s, %d)", Name(song, "song"), order);
+    std::lock_guard<std::mutex> lock(soundMutex);
+    if (!IsLive(song))
+        return false;
+    SetModuleOrder(song, order);
+    return true;
+}
+
+bool FMUSIC_FreeSong(MusicModule* song)
+{
+    Record("FMUSIC_FreeSong(%s)", Name(song, "song"));
+    std::lock_guard<std::mutex> lock(soundMutex);
+    if (!IsLive(song))
+        return false;
+    liveModules.erase(std::find(liveModules.begin(), liveModules.end(), song));
+    FreeModule(song);
+    return true;
+}
+
+bool FSOUND_Stream_Close(SoundStream* stream)
+{
+    Record("FSOUND_Stream_Close(%s)", Name(stream, "stream"));
+    std::lock_guard<std::mutex> lock(soundMutex);
+    if (!IsLive(stream))
+        return false;
+    liveStreams.erase(std::find(liveStreams.begin(), liveStreams.end(), stream));
+    CloseStream(stream);
+    return true;
+}
+
+void FSOUND_Close()
+{
+    Record("FSOUND_Close()");
+    CloseSoundDevice();
+    std::lock_guard<std::mutex> lock(soundMutex);
+    initialised = false;
+    // What the program left playing is stopped, not freed: it may still
+    // hold the handles.
+    for (MusicModule* song : liveModules)
+        song->playing = false;
+    for (SoundStream* stream : liveStreams)
+        stream->playing = false;
+}
+
+void MixSound(int16_t* out, int frames)
+{
+    int32_t mix[kMixChunkFrames * 2];
+    std::lock_guard<std::mutex> lock(soundMutex);
+    while (frames > 0) {
+        int chunk = std::min(frames, kMixChunkFrames);
+        std::fill(mix, mix + chunk * 2, 0);
+        if (initialised) {
+            for (MusicModule* song : liveModules)
+                if (song->playing)
+                    RenderModule(song, mix, chunk, mixRate);
+            for (SoundStream* stream : liveStreams)
+                if (stream->playing)
+                    RenderStream(stream, mix, chunk, mixRate);
+        }
+        for (int i = 0; i < chunk * 2; i++)
+            out[i] = static_cast<int16_t>(std::clamp(mix[i], -32768, 32767));
+        out += chunk * 2;
+        frames -= chunk;
+    }
+}
+
+int SoundMixRate()
+{
+    std::lock_guard<std::mutex> lock(soundMutex);
+    return mixRate;
+}
+
+void SetSoundCallLog(std::vector<std::string>* log) { callLog = log; }
+
+void ShutdownSound()
+{
+    CloseSoundDevice();
+    std::lock_guard<std::mutex> lock(soundMutex);
+    for (MusicModule* song : liveModules)
+        FreeModule(song);
+    for (SoundStream* stream : liveStreams)
+        CloseStream(stream);
+    liveModules.clear();
+    liveStreams.clear();
+    initialised = false;
+}

@@ -1,0 +1,169 @@
+#include "platform/sound_sources.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include <libopenmpt/libopenmpt.h>
+
+#include "platform/module_header.h"
+
+namespace {
+
+constexpr int kRenderChunkFrames = 512;
+constexpr int kStreamChunkFrames = 4096;
+constexpr int kUnityVolume = 128;
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data, std::string* reason)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        *reason = std::strerror(errno);
+        return false;
+    }
+    data->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (file.bad()) {
+        *reason = "read error";
+        return false;
+    }
+    return true;
+}
+
+// Next decoded source frame as stereo; false at the end of the stream.
+bool NextStreamFrame(SoundStream* stream, float* frame)
+{
+    int channels = stream->info.channels;
+    if (stream->chunkPos >= stream->chunkFrames) {
+        sf_count_t got = sf_readf_float(stream->file, stream->chunk.data(), kStreamChunkFrames);
+        stream->chunkFrames = got > 0 ? static_cast<int>(got) : 0;
+        stream->chunkPos = 0;
+        if (stream->chunkFrames == 0)
+            return false;
+    }
+    const float* source = stream->chunk.data() + stream->chunkPos * channels;
+    frame[0] = source[0];
+    frame[1] = channels > 1 ? source[1] : source[0];
+    stream->chunkPos++;
+    return true;
+}
+
+int32_t ToSample(float value)
+{
+    float scaled = value * 32767.0f;
+    if (scaled > 32767.0f)
+        return 32767;
+    if (scaled < -32768.0f)
+        return -32768;
+    return static_cast<int32_t>(scaled);
+}
+
+} // namespace
+
+MusicModule* LoadModule(const std::string& path, std::string* reason)
+{
+    std::vector<uint8_t> data;
+    if (!ReadWholeFile(path, &data, reason))
+        return nullptr;
+    // Our own check first: the library would also accept other formats.
+    if (!IsXmHeader(data.data(), data.size())) {
+        *reason = "not an XM module (no extended-module header)";
+        return nullptr;
+    }
+    int error = 0;
+    const char* errorMessage = nullptr;
+    openmpt_module* player = openmpt_module_create_from_memory2(
+        data.data(), data.size(), openmpt_log_func_silent, nullptr, openmpt_error_func_ignore, nullptr, &error,
+        &errorMessage, nullptr);
+    if (!player) {
+        *reason = std::string("not a playable module: ") + (errorMessage ? errorMessage : "rejected by the player");
+        openmpt_free_string(errorMessage);
+        return nullptr;
+    }
+    openmpt_free_string(errorMessage);
+    auto* module = new MusicModule;
+    module->player = player;
+    return module;
+}
+
+void FreeModule(MusicModule* module)
+{
+    openmpt_module_destroy(module->player);
+    delete module;
+}
+
+void SetModuleOrder(MusicModule* module, int order)
+{
+    openmpt_module_set_position_order_row(module->player, order, 0);
+}
+
+void RenderModule(MusicModule* module, int32_t* mix, int frames, int rate)
+{
+    int16_t buffer[kRenderChunkFrames * 2];
+    while (frames > 0) {
+        int chunk = frames < kRenderChunkFrames ? frames : kRenderChunkFrames;
+        size_t got = openmpt_module_read_interleaved_stereo(module->player, rate, chunk, buffer);
+        if (got == 0)
+            return;  // the module has ended: silence from here
+        for (size_t i = 0; i < got * 2; i++)
+            mix[i] += buffer[i] * module->volume / kUnityVolume;
+        mix += got * 2;
+        frames -= static_cast<int>(got);
+    }
+}
+
+SoundStream* OpenStream(const std::string& path, std::string* reason)
+{
+    SF_INFO info = {};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file) {
+        *reason = sf_strerror(nullptr);
+        return nullptr;
+    }
+    if (info.channels < 1 || info.samplerate < 1) {
+        *reason = "no audio channels";
+        sf_close(file);
+        return nullptr;
+    }
+    auto* stream = new SoundStream;
+    stream->file = file;
+    stream->info = info;
+    stream->chunk.resize(static_cast<size_t>(kStreamChunkFrames) * info.channels);
+    return stream;
+}
+
+void CloseStream(SoundStream* stream)
+{
+    sf_close(stream->file);
+    delete stream;
+}
+
+void RenderStream(SoundStream* stream, int32_t* mix, int frames, int rate)
+{
+    if (!stream->primed) {
+        stream->primed = true;
+        if (!NextStreamFrame(stream, stream->current))
+            stream->ended = true;
+        else if (!NextStreamFrame(stream, stream->next))
+            stream->drained = true;
+    }
+    double step = static_cast<double>(stream->info.samplerate) / rate;
+    for (int i = 0; i < frames && !stream->ended; i++) {
+        float t = static_cast<float>(stream->phase);
+        mix[2 * i] += ToSample(stream->current[0] + (stream->next[0] - stream->current[0]) * t);
+        mix[2 * i + 1] += ToSample(stream->current[1] + (stream->next[1] - stream->current[1]) * t);
+        stream->phase += step;
+        while (stream->phase >= 1.0 && !stream->ended) {
+            stream->phase -= 1.0;
+            stream->current[0] = stream->next[0];
+            stream->current[1] = stream->next[1];
+            if (!NextStreamFrame(stream, stream->next)) {
+                // The last frame still fades to silence over one span.
+                if (stream->drained)
+                    stream->ended = true;
+                stream->drained = true;
+                stream->next[0] = stream->next[1] = 0;
+            }
+        }
+    }
+}
