@@ -65,9 +65,11 @@ public:
 
 // Installs zero-filled grids, a frame buffer, an identity shade table (a
 // pixel shows its own shade-table index) and a texture whose texel (c, r)
-// holds c + r; starts every test from the same render state.
+// holds TexelAt(c, r); starts every test from the same render state.
 class RenderFixture : public ::testing::Test {
 protected:
+    static int TexelAt(int column, int row) { return 3 * row + column; }
+
     std::vector<uint16_t> shadeTable = std::vector<uint16_t>(65536);
     std::vector<uint8_t> texture = std::vector<uint8_t>(64 * 64);
     std::vector<uint16_t> frame = std::vector<uint16_t>(kFramePixels, 0);
@@ -81,7 +83,7 @@ protected:
     {
         for (int i = 0; i < 65536; ++i) shadeTable[i] = static_cast<uint16_t>(i);
         for (int r = 0; r < 64; ++r)
-            for (int c = 0; c < 64; ++c) texture[r * 64 + c] = static_cast<uint8_t>(c + r);
+            for (int c = 0; c < 64; ++c) texture[r * 64 + c] = static_cast<uint8_t>(TexelAt(c, r));
         framebuffer = frame.data();
         uGrid = us.data();
         vGrid = vs.data();

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "render/fill.h"
+#include "render_fixture.h"
+
+namespace {
+
+constexpr Fixed F(double v) { return static_cast<Fixed>(v * 65536.0); }
+constexpr uint16_t kSentinel = 0xBEEF;
+
+using Block4 = std::array<std::array<int, 4>, 4>;
+
+// Fills go to a block away from the frame's edges so that a write outside the
+// n x n block shows up in the sentinel around it.
+class FillTest : public RenderFixture {
+protected:
+    static constexpr int kX = 40, kY = 20;
+
+    void SetUp() override
+    {
+        RenderFixture::SetUp();
+        std::fill(frame.begin(), frame.end(), kSentinel);
+    }
+
+    uint16_t* Dest() { return framebuffer + kX + kFrameWidth * kY; }
+    int Pixel(int i, int j) const { return frame[kX + i + kFrameWidth * (kY + j)]; }
+
+    void ExpectBlock(const Block4& rows)
+    {
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i) EXPECT_EQ(Pixel(i, j), rows[j][i]) << "pixel " << i << "," << j;
+    }
+
+    int WrittenPixels() const
+    {
+        int count = 0;
+        for (uint16_t p : frame) count += p != kSentinel;
+        return count;
+    }
+
+    // Corner grid points of a textured block: distinct, far apart.
+    static constexpr int gTL = 1000, gTR = 1004, gBR = 2288, gBL = 2284;
+    void SetCorner(int g, int shade, Fixed u, Fixed v)
+    {
+        shadeGrid[g] = shade;
+        uGrid[g] = u;
+        vGrid[g] = v;
+    }
+};
+
+TEST_F(FillTest, ShadedBlockInterpolatesBilinearlyWithStepsRoundedDown)
+{
+    struct Case { const char* name; int tl, tr, br, bl; Block4 rows; };
+    const Case cases[] = {
+        {"equal corners", 500, 500, 500, 500,
+         {{{500, 500, 500, 500}, {500, 500, 500, 500}, {500, 500, 500, 500}, {500, 500, 500, 500}}}},
+        {"horizontal ramp", 100, 104, 104, 100,
+         {{{100, 101, 102, 103}, {100, 101, 102, 103}, {100, 101, 102, 103}, {100, 101, 102, 103}}}},
+        {"step 768", 0, 3, 3, 0,
+         {{{0, 0, 1, 2}, {0, 0, 1, 2}, {0, 0, 1, 2}, {0, 0, 1, 2}}}},
+        {"vertical ramp", 100, 100, 108, 108,
+         {{{100, 100, 100, 100}, {102, 102, 102, 102}, {104, 104, 104, 104}, {106, 106, 106, 106}}}},
+        {"decreasing edge", 104, 100, 100, 104,
+         {{{104, 103, 102, 101}, {104, 103, 102, 101}, {104, 103, 102, 101}, {104, 103, 102, 101}}}},
+        {"twisted", 0, 4, 20, 8,
+         {{{0, 1, 2, 3}, {2, 3, 5, 6}, {4, 6, 8, 10}, {6, 8, 11, 13}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::fill(frame.begin(), frame.end(), kSentinel);
+        FillShadedBlock(2, c.tl, c.tr, c.br, c.bl, Dest(), activeShadeTable);
+        ExpectBlock(c.rows);
+        EXPECT_EQ(WrittenPixels(), 16);
+    }
+}
+
+TEST_F(FillTest, ShadedBlockOfLevelThreeCoversEightByEight)
+{
+    FillShadedBlock(3, 0, 8, 8, 0, Dest(), activeShadeTable);
+    for (int j = 0; j < 8; ++j)
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(Pixel(i, j), i) << i << "," << j;
+    EXPECT_EQ(WrittenPixels(), 64);
+}
+
+TEST_F(FillTest, TexturedBlockInterpolatesCoordinatesAndLevel)
+{
+    // u runs 0..4 texels across, v 1..5 texels down, the level 0..8 across.
+    SetCorner(gTL, 0, 0, F(1.0));
+    SetCorner(gTR, 8, F(4.0), F(1.0));
+    SetCorner(gBR, 8, F(4.0), F(5.0));
+    SetCorner(gBL, 0, 0, F(5.0));
+    FillTexturedBlock(2, gTL, gTR, gBR, gBL, Dest(), activeShadeTable);
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(Pixel(i, j), TexelAt(i, j + 1) * 256 + 2 * i) << i << "," << j;
+    EXPECT_EQ(WrittenPixels(), 16);
+}
+
+TEST_F(FillTest, TextureRepeatsEverySixtyFourTexels)
+{
+    const struct { Fixed u, v; int column, row; } cases[] = {
+        {-32768, 0, 63, 0},       // -0.5 texel
+        {0, -32768, 0, 63},
+        {F(64.0), F(2.0), 0, 2},  // 64.0 texels
+        {F(3.0), F(64.0), 3, 0},
+        {F(-64.5), F(130.75), 63, 2},
+    };
+    for (const auto& c : cases) {
+        for (int g : {gTL, gTR, gBR, gBL}) SetCorner(g, 40, c.u, c.v);
+        FillTexturedBlock(2, gTL, gTR, gBR, gBL, Dest(), activeShadeTable);
+        EXPECT_EQ(Pixel(0, 0), TexelAt(c.column, c.row) * 256 + 40) << c.u << "," << c.v;
+        EXPECT_EQ(Pixel(3, 3), TexelAt(c.column, c.row) * 256 + 40) << c.u << "," << c.v;
+        EXPECT_EQ(TexelIndex(gTL), c.row * 64 + c.column) << c.u << "," << c.v;
+    }
+}
+
+TEST_F(FillTest, TexturedBlockUsesOnlyTheLowEightBitsAsTheLevel)
+{
+    SetCorner(gTL, 300, 0, 0);
+    SetCorner(gTR, 44, 0, 0);
+    SetCorner(gBR, 3 * 256 + 44, 0, 0);  // a colour row in the shade value does not count
+    SetCorner(gBL, 44, 0, 0);
+    FillTexturedBlock(2, gTL, gTR, gBR, gBL, Dest(), activeShadeTable);
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(Pixel(i, j), TexelAt(0, 0) * 256 + 44) << i << "," << j;
+}
+
+TEST_F(FillTest, TexelIndexOfAGridPoint)
+{
+    uGrid[77] = F(3.5);
+    vGrid[77] = F(2.0);
+    EXPECT_EQ(TexelIndex(77), 131);
+    uGrid[78] = F(-0.5);
+    vGrid[78] = F(-0.5);
+    EXPECT_EQ(TexelIndex(78), 63 * 64 + 63);
+}
+
+} // namespace
