@@ -2,6 +2,7 @@
 // picture, scaled by the largest whole factor that fits, centred on black.
 #include <SDL2/SDL.h>
 
+#include "platform/display_fit.h"
 #include "platform/gx.h"
 #include "platform/platform_internal.h"
 
@@ -21,12 +22,8 @@ void Redraw()
     int outWidth = 0;
     int outHeight = 0;
     SDL_GetRendererOutputSize(renderer, &outWidth, &outHeight);
-    // Whole factors only, so every display pixel stays a crisp square.
-    int factor = SDL_min(outWidth / kDisplayWidth, outHeight / kDisplayLines);
-    if (factor < 1)
-        factor = 1;
-    SDL_Rect target = {(outWidth - kDisplayWidth * factor) / 2, (outHeight - kDisplayLines * factor) / 2,
-                       kDisplayWidth * factor, kDisplayLines * factor};
+    DisplayRect fit = FitDisplay(outWidth, outHeight);
+    SDL_Rect target = {fit.x, fit.y, fit.width, fit.height};
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, &target);
@@ -34,6 +31,17 @@ void Redraw()
 }
 
 } // namespace
+
+DisplayRect FitDisplay(int outWidth, int outHeight)
+{
+    // Whole factors only, so every display pixel stays a crisp square.
+    int factor = SDL_min(outWidth / kDisplayWidth, outHeight / kDisplayLines);
+    if (factor < 1)
+        factor = 1;
+    int width = kDisplayWidth * factor;
+    int height = kDisplayLines * factor;
+    return {(outWidth - width) / 2, (outHeight - height) / 2, width, height};
+}
 
 bool OpenDisplayWindow(const PlatformOptions& options, std::string* error)
 {

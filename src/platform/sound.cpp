@@ -217,6 +217,12 @@ int SoundMixRate()
     return mixRate;
 }
 
+int SongOrderPosition(MusicModule* song)
+{
+    std::lock_guard<std::mutex> lock(soundMutex);
+    return IsLive(song) ? ModuleOrder(song) : -1;
+}
+
 void SetSoundCallLog(std::vector<std::string>* log) { callLog = log; }
 
 void ShutdownSound()

@@ -41,6 +41,10 @@ void FSOUND_Close();                                         // closes the audio
 void MixSound(int16_t* out, int frames);
 int SoundMixRate();
 
+// The order position a song is playing at, -1 for a null or freed handle.
+// For tests and the recorder; the program itself never asks.
+int SongOrderPosition(MusicModule* song);
+
 // Test hook: while set, every call above appends one line to `log`, e.g.
 // FSOUND_Init(22050, 16, 0), FMUSIC_LoadSong("\My Documents\Data\a.xm") = song,
 // FMUSIC_PlaySong(null), FSOUND_Stream_Play(-1, stream) = 0. Handles print as

@@ -97,6 +97,11 @@ void SetModuleOrder(MusicModule* module, int order)
     openmpt_module_set_position_order_row(module->player, order, 0);
 }
 
+int ModuleOrder(MusicModule* module)
+{
+    return openmpt_module_get_current_order(module->player);
+}
+
 void RenderModule(MusicModule* module, int32_t* mix, int frames, int rate)
 {
     int16_t buffer[kRenderChunkFrames * 2];

@@ -36,6 +36,7 @@ struct SoundStream {
 MusicModule* LoadModule(const std::string& path, std::string* reason);
 void FreeModule(MusicModule* module);
 void SetModuleOrder(MusicModule* module, int order);
+int ModuleOrder(MusicModule* module);
 // Adds `frames` stereo frames of the module, scaled by its volume, to `mix`.
 void RenderModule(MusicModule* module, int32_t* mix, int frames, int rate);
 

@@ -1,0 +1,10 @@
+// Private to the display: where the 320 x 240 picture lands in a window.
+#pragma once
+
+struct DisplayRect {
+    int x, y, width, height;
+};
+
+// The largest whole scale factor that fits (at least 1), centred; the rest
+// of the window is black. Offsets go negative when even 1x does not fit.
+DisplayRect FitDisplay(int outWidth, int outHeight);

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "platform/frame_output.h"
+#include "platform/gx.h"
+#include "platform_fixtures.h"
+
+namespace {
+
+// Fills the surface through the drawing pointer as the program would.
+void PaintSurface(uint8_t (*byteAt)(int))
+{
+    uint8_t* start = GXBeginDraw() - kDrawPointerOffset;
+    for (int i = 0; i < kDisplayBytes; i++)
+        start[i] = byteAt(i);
+    GXEndDraw();
+}
+
+void SetPixel(int line, int pixel, uint16_t colour)
+{
+    uint8_t* at = GXBeginDraw() - kDrawPointerOffset + line * kDisplayLineBytes + 2 * pixel;
+    at[0] = colour & 0xff;
+    at[1] = colour >> 8;
+    GXEndDraw();
+}
+
+std::vector<uint8_t> ReadRgbPng(const std::string& path, int* width, int* height)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return {};
+    *width = static_cast<int>(image.width);
+    *height = static_cast<int>(image.height);
+    return pixels;
+}
+
+std::string ReadText(FILE* file)
+{
+    std::rewind(file);
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, file))
+        text += buffer;
+    return text;
+}
+
+} // namespace
+
+using FrameOutputTest = PlatformTest;
+
+TEST(Checksum, Fnv1a64OverTheWholeSurface)
+{
+    static uint8_t surface[kDisplayBytes];
+    std::memset(surface, 0, sizeof surface);
+    EXPECT_EQ(SurfaceChecksum(surface), 0x1100fdb97cd50325ull);
+    for (int i = 0; i < kDisplayBytes; i++)
+        surface[i] = static_cast<uint8_t>(i * 7 + 3);
+    EXPECT_EQ(SurfaceChecksum(surface), 0x9880746e41725325ull);
+    surface[kDisplayBytes - 1] ^= 1;  // the last byte counts too
+    EXPECT_NE(SurfaceChecksum(surface), 0x9880746e41725325ull);
+}
+
+TEST(Checksum, LineIsFourDigitFrameAndSixteenLowercaseHexDigits)
+{
+    EXPECT_EQ(ChecksumLine(0, 0x1100fdb97cd50325ull), "0000 1100fdb97cd50325");
+    EXPECT_EQ(ChecksumLine(418, 0xABCull), "0418 0000000000000abc");
+    EXPECT_EQ(ChecksumLine(12345, ~0ull), "12345 ffffffffffffffff");
+}
+
+TEST_F(FrameOutputTest, ChecksumsPrintedPerPresentedFrame)
+{
+    FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    SetChecksumOutput(out);
+    PlatformOptions options;
+    options.headless = true;
+    options.checksums = true;
+    Start(options);
+    PaintSurface([](int) -> uint8_t { return 0; });
+    FramePresented();
+    PaintSurface([](int i) { return static_cast<uint8_t>(i * 7 + 3); });
+    FramePresented();
+    EXPECT_EQ(PresentedFrameCount(), 2);
+    EXPECT_FALSE(FrameOutputFailed());
+    EXPECT_EQ(ReadText(out), "0000 1100fdb97cd50325\n0001 9880746e41725325\n");
+    SetChecksumOutput(nullptr);
+    std::fclose(out);
+}
+
+TEST_F(FrameOutputTest, NothingWrittenWithoutOptions)
+{
+    FILE* out = std::tmpfile();
+    SetChecksumOutput(out);
+    StartHeadless();
+    FramePresented();
+    EXPECT_EQ(PresentedFrameCount(), 1);
+    EXPECT_EQ(ReadText(out), "");
+    SetChecksumOutput(nullptr);
+    std::fclose(out);
+}
+
+TEST_F(FrameOutputTest, PngDecodesBackWithBitReplication)
+{
+    ScratchDir scratch;
+    PlatformOptions options;
+    options.headless = true;
+    options.framesDir = scratch / "frames/nested";  // created when missing
+    Start(options);
+    PaintSurface([](int) -> uint8_t { return 0; });
+    struct {
+        int line, pixel;
+        uint16_t colour;
+        uint8_t r, g, b;
+    } cases[] = {
+        {0, 0, 0xFFFF, 255, 255, 255},   {0, 319, 0xF800, 255, 0, 0},
+        {239, 0, 0x07E0, 0, 255, 0},     {239, 319, 0x001F, 0, 0, 255},
+        {30, 5, 0x0841, 8, 8, 8},        {100, 100, 0x8410, 132, 130, 132},
+        {205, 17, 0x7BEF, 123, 125, 123},
+    };
+    for (const auto& c : cases)
+        SetPixel(c.line, c.pixel, c.colour);
+    FramePresented();
+    FramePresented();
+
+    for (const char* name : {"frame-0000.png", "frame-0001.png"}) {
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> rgb = ReadRgbPng(scratch / (std::string("frames/nested/") + name), &width, &height);
+        ASSERT_EQ(width, 320) << name;
+        ASSERT_EQ(height, 240) << name;
+        for (const auto& c : cases) {
+            const uint8_t* at = &rgb[(c.line * 320 + c.pixel) * 3];
+            EXPECT_EQ(at[0], c.r) << name << " " << c.line << "," << c.pixel;
+            EXPECT_EQ(at[1], c.g) << name << " " << c.line << "," << c.pixel;
+            EXPECT_EQ(at[2], c.b) << name << " " << c.line << "," << c.pixel;
+        }
+        EXPECT_EQ(rgb[(1 * 320 + 1) * 3], 0) << "untouched pixels stay black";
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch / "frames/nested/frame-0002.png"));
+    EXPECT_FALSE(std::filesystem::exists(scratch / "frames/nested/frame-0000.png.part"));
+}
+
+TEST_F(FrameOutputTest, UnusableFramesDirFailsStartup)
+{
+    ScratchDir scratch;
+    WriteBytes(scratch / "file", {1, 2, 3});
+    std::filesystem::create_directory(scratch / "locked");
+    chmod((scratch / "locked").c_str(), 0500);
+    bool root = geteuid() == 0;
+
+    struct {
+        std::string dir;
+        bool expectFailure;
+    } cases[] = {
+        {scratch / "file", true},
+        {scratch / "file/below", true},
+        {scratch / "locked", !root},
+        {scratch / "fresh", false},
+    };
+    for (const auto& c : cases) {
+        PlatformOptions options;
+        options.headless = true;
+        options.framesDir = c.dir;
+        PlatformStartupResult result = PlatformStartup(options);
+        if (c.expectFailure) {
+            EXPECT_EQ(result, PlatformStartupResult::kFramesDirUnusable) << c.dir;
+            EXPECT_NE(PlatformError().find(c.dir), std::string::npos) << PlatformError();
+        } else {
+            EXPECT_EQ(result, PlatformStartupResult::kOk) << c.dir << ": " << PlatformError();
+        }
+        PlatformShutdown();
+    }
+}
+
+TEST_F(FrameOutputTest, FailedWriteIsReportedAndStopsFurtherFrames)
+{
+    ScratchDir scratch;
+    PlatformOptions options;
+    options.headless = true;
+    options.framesDir = scratch / "frames";
+    Start(options);
+    FramePresented();
+    // The directory vanishes mid-run: the next frame cannot be written.
+    std::filesystem::remove_all(scratch / "frames");
+    FramePresented();
+    EXPECT_TRUE(FrameOutputFailed());
+    EXPECT_EQ(PresentedFrameCount(), 2);
+}
+
+TEST(SurfacePng, UnwritablePathReportsTheFile)
+{
+    static uint8_t surface[kDisplayBytes];
+    std::string error;
+    EXPECT_FALSE(WriteSurfacePng("/nonexistent-dir/frame.png", surface, &error));
+    EXPECT_NE(error.find("/nonexistent-dir/frame.png"), std::string::npos) << error;
+}

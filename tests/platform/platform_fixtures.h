@@ -1,0 +1,49 @@
+// Shared fixtures for the platform tests: a scratch directory, a headless
+// run of the layer, and small sound files made on the spot.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    const std::filesystem::path& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Runs each test inside PlatformStartup/PlatformShutdown with the given
+// options (headless unless the test says otherwise).
+class PlatformTest : public ::testing::Test {
+protected:
+    void TearDown() override { PlatformShutdown(); }
+    void Start(PlatformOptions options)
+    {
+        ASSERT_EQ(PlatformStartup(options), PlatformStartupResult::kOk) << PlatformError();
+    }
+    void StartHeadless()
+    {
+        PlatformOptions options;
+        options.headless = true;
+        Start(options);
+    }
+};
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// A playable XM: `orders` order positions over one 16-row pattern that
+// starts a looping square-wave note on row 0.
+std::vector<uint8_t> TinyXm(int orders);
+
+// A mono 16-bit WAV of `frames` samples at `rate` Hz, a full-scale square wave.
+void WriteSquareWav(const std::string& path, int rate, int frames);

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/device_files.h"
+#include "platform/module_header.h"
+#include "platform/sound.h"
+#include "platform_fixtures.h"
+
+namespace {
+
+constexpr const char* kMusicPath = "\\My Documents\\Data\\murmelin.xm";
+
+struct MusicHandles {
+    MusicModule* song = nullptr;
+    SoundStream* stream = nullptr;
+};
+
+// The program's start sequence, with its exact arguments.
+MusicHandles StartMusicLikeTheDemo()
+{
+    MusicHandles handles;
+    FSOUND_SetMixer(8);
+    FSOUND_Init(22050, 16, 0);
+    handles.song = FMUSIC_LoadSong(kMusicPath);
+    if (handles.song)
+        FMUSIC_SetMasterVolume(handles.song, 128);
+    else
+        handles.stream = FSOUND_Stream_OpenFile(kMusicPath, 8233, 0);
+    FMUSIC_PlaySong(handles.song);
+    FSOUND_Stream_Play(-1, handles.stream);
+    return handles;
+}
+
+void StopMusicLikeTheDemo(const MusicHandles& handles)
+{
+    FMUSIC_FreeSong(handles.song);
+    FSOUND_Stream_Close(handles.stream);
+    FSOUND_Close();
+}
+
+// Peak absolute sample over `frames` stereo frames pulled from the mixer.
+int PeakOf(int frames)
+{
+    std::vector<int16_t> out(static_cast<size_t>(frames) * 2);
+    MixSound(out.data(), frames);
+    int peak = 0;
+    for (int16_t s : out)
+        peak = std::max(peak, std::abs(static_cast<int>(s)));
+    return peak;
+}
+
+class SoundTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        StartHeadless();
+        previousRoot_ = DeviceRoot();
+        SetDeviceRoot(scratch_.path().string());
+        std::filesystem::create_directories(scratch_.path() / "My Documents/Data");
+        SetSoundCallLog(&calls_);
+    }
+    void TearDown() override
+    {
+        SetSoundCallLog(nullptr);
+        SetDeviceRoot(previousRoot_);
+        PlatformTest::TearDown();
+    }
+    std::string MusicFile() const { return (scratch_.path() / "My Documents/Data/murmelin.xm").string(); }
+
+    ScratchDir scratch_;
+    std::string previousRoot_;
+    std::vector<std::string> calls_;
+};
+
+} // namespace
+
+TEST_F(SoundTest, ValidModulePlaysAndJumpsToOrderSeven)
+{
+    WriteBytes(MusicFile(), TinyXm(10));
+    MusicHandles handles = StartMusicLikeTheDemo();
+    ASSERT_NE(handles.song, nullptr);
+    EXPECT_EQ(handles.stream, nullptr);
+    EXPECT_GT(PeakOf(4410), 1000) << "the module's note is heard";
+    EXPECT_EQ(SongOrderPosition(handles.song), 0);
+    FMUSIC_SetOrder(handles.song, 7);
+    EXPECT_EQ(SongOrderPosition(handles.song), 7);
+    StopMusicLikeTheDemo(handles);
+    EXPECT_EQ(SongOrderPosition(handles.song), -1) << "freed";
+
+    std::vector<std::string> expected = {
+        "FSOUND_SetMixer(8)",
+        "FSOUND_Init(22050, 16, 0)",
+        "FMUSIC_LoadSong(\"\\My Documents\\Data\\murmelin.xm\") = song",
+        "FMUSIC_SetMasterVolume(song, 128)",
+        "FMUSIC_PlaySong(song)",
+        "FSOUND_Stream_Play(-1, null) = -1",
+        "FMUSIC_SetOrder(song, 7)",
+        "FMUSIC_FreeSong(song)",
+        "FSOUND_Stream_Close(null)",
+        "FSOUND_Close()",
+    };
+    EXPECT_EQ(calls_, expected);
+}
+
+TEST_F(SoundTest, NonModuleFallsBackToStream)
+{
+    WriteSquareWav(MusicFile(), 11025, 1103);  // 0.1 s, named like the module
+    MusicHandles handles = StartMusicLikeTheDemo();
+    EXPECT_EQ(handles.song, nullptr);
+    ASSERT_NE(handles.stream, nullptr);
+    // Resampled to the 22050 Hz mix: about 2206 frames of sound, then silence.
+    EXPECT_GT(PeakOf(2150), 10000);
+    PeakOf(100);
+    EXPECT_EQ(PeakOf(1000), 0) << "the stream has ended";
+    FMUSIC_SetOrder(handles.song, 7);
+    StopMusicLikeTheDemo(handles);
+
+    std::vector<std::string> expected = {
+        "FSOUND_SetMixer(8)",
+        "FSOUND_Init(22050, 16, 0)",
+        "FMUSIC_LoadSong(\"\\My Documents\\Data\\murmelin.xm\") = null",
+        "FSOUND_Stream_OpenFile(\"\\My Documents\\Data\\murmelin.xm\", 8233, 0) = stream",
+        "FMUSIC_PlaySong(null)",
+        "FSOUND_Stream_Play(-1, stream) = 0",
+        "FMUSIC_SetOrder(null, 7)",
+        "FMUSIC_FreeSong(null)",
+        "FSOUND_Stream_Close(stream)",
+        "FSOUND_Close()",
+    };
+    EXPECT_EQ(calls_, expected);
+}
+
+TEST_F(SoundTest, MissingFileLeavesBothHandlesNullAndSilent)
+{
+    MusicHandles handles = StartMusicLikeTheDemo();
+    EXPECT_EQ(handles.song, nullptr);
+    EXPECT_EQ(handles.stream, nullptr);
+    EXPECT_EQ(PeakOf(2000), 0);
+    FMUSIC_SetOrder(handles.song, 7);
+    StopMusicLikeTheDemo(handles);
+
+    std::vector<std::string> expected = {
+        "FSOUND_SetMixer(8)",
+        "FSOUND_Init(22050, 16, 0)",
+        "FMUSIC_LoadSong(\"\\My Documents\\Data\\murmelin.xm\") = null",
+        "FSOUND_Stream_OpenFile(\"\\My Documents\\Data\\murmelin.xm\", 8233, 0) = null",
+        "FMUSIC_PlaySong(null)",
+        "FSOUND_Stream_Play(-1, null) = -1",
+        "FMUSIC_SetOrder(null, 7)",
+        "FMUSIC_FreeSong(null)",
+        "FSOUND_Stream_Close(null)",
+        "FSOUND_Close()",
+    };
+    EXPECT_EQ(calls_, expected);
+}
+
+TEST_F(SoundTest, BadModulesAreRefusedNotPlayed)
+{
+    std::vector<uint8_t> good = TinyXm(4);
+    std::vector<uint8_t> badId = good;
+    badId[0] = 'e';
+    std::vector<uint8_t> badMarker = good;
+    badMarker[37] = 0;
+    std::vector<uint8_t> truncated(good.begin(), good.begin() + 100);
+    // A different module format the player knows: not an XM, so refused.
+    std::vector<uint8_t> otherFormat(1084, 0);
+    std::memcpy(otherFormat.data() + 1080, "M.K.", 4);
+    struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool loads;
+    } cases[] = {
+        {"valid", good, true},          {"wrong id text", badId, false},
+        {"no 0x1A marker", badMarker, false}, {"truncated header", truncated, false},
+        {"empty", {}, false},           {"other module format", otherFormat, false},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(MusicFile(), c.bytes);
+        MusicModule* song = FMUSIC_LoadSong(kMusicPath);
+        EXPECT_EQ(song != nullptr, c.loads) << c.what;
+        FMUSIC_FreeSong(song);
+    }
+}
+
+TEST_F(SoundTest, ForeignAndStaleHandlesAreIgnored)
+{
+    WriteBytes(MusicFile(), TinyXm(4));
+    FSOUND_Init(22050, 16, 0);
+    MusicModule* song = FMUSIC_LoadSong(kMusicPath);
+    ASSERT_NE(song, nullptr);
+    EXPECT_TRUE(FMUSIC_FreeSong(song));
+    EXPECT_FALSE(FMUSIC_FreeSong(song)) << "a second free must not touch freed memory";
+    EXPECT_FALSE(FMUSIC_PlaySong(song));
+    EXPECT_FALSE(FMUSIC_SetOrder(song, 7));
+    EXPECT_EQ(FSOUND_Stream_Play(-1, nullptr), -1);
+    FSOUND_Close();
+}
+
+TEST_F(SoundTest, MasterVolumeScalesTheModule)
+{
+    WriteBytes(MusicFile(), TinyXm(4));
+    FSOUND_Init(22050, 16, 0);
+    MusicModule* song = FMUSIC_LoadSong(kMusicPath);
+    ASSERT_NE(song, nullptr);
+    FMUSIC_SetMasterVolume(song, 0);
+    FMUSIC_PlaySong(song);
+    EXPECT_EQ(PeakOf(4410), 0);
+    FMUSIC_SetMasterVolume(song, 128);
+    EXPECT_GT(PeakOf(4410), 1000);
+    FMUSIC_FreeSong(song);
+    FSOUND_Close();
+}
+
+TEST(ModuleHeader, ChecksIdMarkerAndHeaderSize)
+{
+    std::vector<uint8_t> good = TinyXm(2);
+    EXPECT_TRUE(IsXmHeader(good.data(), good.size()));
+    EXPECT_FALSE(IsXmHeader(nullptr, 0));
+    EXPECT_FALSE(IsXmHeader(good.data(), 63));
+    EXPECT_FALSE(IsXmHeader(good.data(), 60 + 275)) << "header size 276 does not fit";
+    EXPECT_TRUE(IsXmHeader(good.data(), 60 + 276));
+    std::vector<uint8_t> hugeHeader = good;
+    hugeHeader[63] = 0xFF;
+    EXPECT_FALSE(IsXmHeader(hugeHeader.data(), hugeHeader.size()));
+}

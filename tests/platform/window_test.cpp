@@ -1,0 +1,176 @@
+// The real window path, under SDL's offscreen video and dummy audio drivers.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+
+#include "platform/clock.h"
+#include "platform/frame_output.h"
+#include "platform/gx.h"
+#include "platform/keys.h"
+#include "platform/shell.h"
+#include "platform/sound.h"
+#include "platform_fixtures.h"
+
+namespace {
+
+class WindowTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+
+    // The start-up calls the program makes, returning the main window.
+    WindowHandle OpenLikeTheDemo()
+    {
+        GXOpenDisplay(nullptr, kGXFullScreen);
+        GXOpenInput();
+        WindowClass windowClass;
+        windowClass.className = "velmora";
+        ShellRegisterClass(windowClass);
+        WindowHandle main = ShellCreateWindow(8, "velmora", "velmora", 0x10000000, 0, 0, 240, 320, nullptr,
+                                              nullptr, nullptr, nullptr);
+        ShellFullScreen(main, 42);
+        ShellShowWindow(ShellFindWindow("HHTaskBar", nullptr), 0);
+        ShellShowWindow(main, 1);
+        ShellUpdateWindow(main);
+        return main;
+    }
+};
+
+SDL_Window* FindVelmoraWindow()
+{
+    for (Uint32 id = 1; id < 16; id++) {
+        SDL_Window* window = SDL_GetWindowFromID(id);
+        if (window && std::string(SDL_GetWindowTitle(window)) == "velmora")
+            return window;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(WindowTest, WindowAtScaleShowsFramesUntilExitAfter)
+{
+    PlatformOptions options;
+    options.window = true;
+    options.scale = 2;
+    options.exitAfter = 3;
+    Start(options);
+    EXPECT_FALSE(ClockIsVirtual());
+    WindowHandle main = OpenLikeTheDemo();
+    ASSERT_NE(main, nullptr);
+
+    SDL_Window* window = FindVelmoraWindow();
+    ASSERT_NE(window, nullptr);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u) << "a window run ignores the switch";
+    EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN, 0u);
+
+    int frames = 0;
+    while (KeyState(kExitKey) == 0 && frames < 10) {
+        uint8_t* draw = GXBeginDraw();
+        draw[18562] = static_cast<uint8_t>(frames);
+        GXEndDraw();
+        FramePresented();
+        SleepMs(5);
+        frames++;
+    }
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(PresentedFrameCount(), 3);
+    ShellFullScreen(main, 21);
+}
+
+TEST_F(WindowTest, FullScreenSwitchAndSdlEventsReachTheExitKey)
+{
+    PlatformOptions options;
+    Start(options);
+    WindowHandle main = OpenLikeTheDemo();
+    SDL_Window* window = FindVelmoraWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    ShellFullScreen(main, 21);
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_EQ(KeyState(kExitKey), 0);
+
+    // An Escape tap between two polls still counts.
+    SDL_Event escape = {};
+    escape.type = SDL_KEYDOWN;
+    escape.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    escape.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&escape);
+    escape.type = SDL_KEYUP;
+    SDL_PushEvent(&escape);
+    EXPECT_NE(KeyState(kExitKey), 0);
+    EXPECT_EQ(ExitSignal(), 0);
+}
+
+TEST_F(WindowTest, ClosingTheWindowPressesTheExitKey)
+{
+    Start(PlatformOptions());
+    OpenLikeTheDemo();
+    EXPECT_EQ(KeyState(kExitKey), 0);
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_NE(KeyState(kExitKey), 0);
+}
+
+TEST_F(WindowTest, SoundPlaysThroughTheDummyDevice)
+{
+    Start(PlatformOptions());
+    ScratchDir scratch;
+    WriteBytes(scratch / "song.xm", TinyXm(10));
+    std::vector<std::string> calls;
+    SetSoundCallLog(&calls);
+    FSOUND_SetMixer(8);
+    FSOUND_Init(22050, 16, 0);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "an audio device is open";
+    MusicModule* song = FMUSIC_LoadSong((scratch / "song.xm").c_str());
+    ASSERT_NE(song, nullptr);
+    FMUSIC_PlaySong(song);
+    FMUSIC_SetOrder(song, 7);
+    EXPECT_EQ(SongOrderPosition(song), 7);
+    FMUSIC_FreeSong(song);
+    FSOUND_Close();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    SetSoundCallLog(nullptr);
+    EXPECT_EQ(calls.size(), 7u);
+    EXPECT_EQ(SoundMixRate(), 22050);
+}
+
+TEST(WindowFailure, NoDisplayIsReportedNotFatal)
+{
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    PlatformOptions options;
+    EXPECT_EQ(PlatformStartup(options), PlatformStartupResult::kNoDisplay);
+    EXPECT_NE(PlatformError().find("display"), std::string::npos) << PlatformError();
+    EXPECT_TRUE(ClockIsVirtual()) << "a failed start-up leaves the headless defaults";
+    PlatformShutdown();
+    unsetenv("SDL_VIDEODRIVER");
+}
+
+TEST(WindowFailure, HeadlessAndMutedRunsOpenNoSdl)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (bool headless : {true, false}) {
+        PlatformOptions options;
+        options.headless = headless;
+        options.mute = true;
+        ASSERT_EQ(PlatformStartup(options), PlatformStartupResult::kOk);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO) != 0, !headless);
+        FSOUND_Init(22050, 16, 0);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+        FSOUND_Close();
+        PlatformShutdown();
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    }
+}
