@@ -2,6 +2,7 @@
 // construction, stale objects entries, and no allocation after construction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -16,6 +17,10 @@ namespace {
 std::atomic<long> allocations{0};
 }
 
+// A counting replacement of the global allocator. It pairs malloc with free
+// itself, which GCC cannot see through once the operators are inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size)
 {
     ++allocations;
@@ -25,6 +30,9 @@ void* operator new(std::size_t size)
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete[](void* p) noexcept { ::operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { ::operator delete(p); }
 
 using SceneSetTest = SceneTest;
 
@@ -124,6 +132,8 @@ TEST_F(SceneSetTest, StartInstallsTheScene)
 
 // Scene3 registers five objects after Scene8's seven: entries 5 and 6 keep
 // Scene8's spheres, which a Scene3 frame must neither prepare nor draw.
+// Texture coordinates are cleared before each Scene3 frame: fills may read
+// ones left over from earlier frames.
 TEST_F(SceneSetTest, StaleObjectsAreLeftAndNeverRead)
 {
     auto scenes = std::make_unique<SceneSet>();
@@ -132,6 +142,8 @@ TEST_F(SceneSetTest, StaleObjectsAreLeftAndNeverRead)
     std::fill(std::begin(objects), std::end(objects), nullptr);
     scene3.Start();
     scene3.light.lastOccluder = 0;
+    std::fill(uGrid, uGrid + kGridPoints, 0);
+    std::fill(vGrid, vGrid + kGridPoints, 0);
     scene3.Frame();
     const uint64_t alone = FrameHash();
 
@@ -143,6 +155,8 @@ TEST_F(SceneSetTest, StaleObjectsAreLeftAndNeverRead)
     EXPECT_EQ(objects[5], &scenes->scene8.spheres[4]);
     EXPECT_EQ(objects[6], &scenes->scene8.spheres[5]);
     scene3.light.lastOccluder = 0;
+    std::fill(uGrid, uGrid + kGridPoints, 0);
+    std::fill(vGrid, vGrid + kGridPoints, 0);
     scene3.Frame();
     EXPECT_EQ(FrameHash(), alone);
     EXPECT_EQ(scenes->scene8.spheres[5].cameraOffset, preparedOffset);
