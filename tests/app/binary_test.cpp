@@ -1,0 +1,186 @@
+// The velmora binary as a user runs it: options, exit status, stdout, files.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/demo_fixture.h"
+#include "platform/frame_output.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Quote(const std::string& s)
+{
+    std::string quoted = "'";
+    for (char c : s)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string Binary()
+{
+    const char* build = std::getenv("VELMORA_BUILD_DIR");
+    return std::string(build ? build : ".") + "/src/velmora";
+}
+
+// Runs velmora with the arguments (and environment assignments before it).
+Result RunVelmora(const std::vector<std::string>& args, const std::string& environment = "")
+{
+    TempDir capture;
+    std::string command = environment + " " + Quote(Binary());
+    for (const std::string& a : args)
+        command += " " + Quote(a);
+    const fs::path out = fs::path(capture.path()) / "out", err = fs::path(capture.path()) / "err";
+    command += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
+    Result result;
+    const int raw = std::system(command.c_str());
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = ReadAll(out);
+    result.err = ReadAll(err);
+    return result;
+}
+
+std::vector<std::string> ExpectedChecksumLines(int frames)
+{
+    std::vector<std::string> lines;
+    for (int f = 0; f < frames; ++f)
+        lines.push_back(ChecksumLine(f, FullRun().checksums[f]));
+    return lines;
+}
+
+} // namespace
+
+TEST(Binary, HeadlessRunPrintsAChecksumPerFrameAndWritesEveryFrame)
+{
+    DataRoot root;
+    TempDir frames;
+    const fs::path dir = fs::path(frames.path()) / "new" / "frames";  // created on demand
+    const Result run = RunVelmora({"--headless", "--checksums", "--root", root.path(), "--frames", dir.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    // The binary shows exactly what the in-process run showed.
+    EXPECT_EQ(Lines(run.out), ExpectedChecksumLines(419));
+
+    int pngs = 0;
+    for (const auto& entry : fs::directory_iterator(dir))
+        pngs += entry.path().extension() == ".png";
+    EXPECT_EQ(pngs, 419);
+    EXPECT_TRUE(fs::exists(dir / "frame-0418.png"));
+    EXPECT_FALSE(fs::exists(dir / "frame-0419.png"));
+    for (size_t k = 0; k < std::size(kFullRunKeptFrames); ++k) {
+        const int frame = kFullRunKeptFrames[k];
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%04d.png", frame);
+        const fs::path expected = fs::path(frames.path()) / ("expected-" + std::string(name));
+        std::string error;
+        ASSERT_TRUE(WriteSurfacePng(expected.string(), FullRun().keptSurfaces[k].data(), &error)) << error;
+        EXPECT_EQ(ReadAll(dir / name), ReadAll(expected)) << name;
+    }
+}
+
+TEST(Binary, ExitAfterStopsAtThatFrameWithStatus0)
+{
+    DataRoot root;
+    for (int n : {0, 1, 150}) {
+        const Result run = RunVelmora({"--headless", "--checksums", "--root", root.path(), "--exit-after", std::to_string(n)});
+        EXPECT_EQ(run.status, 0) << n << ": " << run.err;
+        EXPECT_EQ(Lines(run.out), ExpectedChecksumLines(n)) << n;
+    }
+}
+
+TEST(Binary, BadCommandLinesExitWith2BeforeAnythingIsShown)
+{
+    DataRoot root;
+    TempDir scratch;
+    const std::string unborn = (fs::path(scratch.path()) / "unborn").string();
+    const std::string aFile = (fs::path(scratch.path()) / "file").string();
+    std::ofstream(aFile) << "not a directory";
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"--scale", "0"},
+        {"--scale", "banana"},
+        {"--exit-after", "-1"},
+        {"--exit-after"},
+        {"--window", "--headless"},
+        {"--headless", "stray"},
+        {"--headless", "--frames", unborn, "--scale", "0"},
+        {"--headless", "--root", (fs::path(scratch.path()) / "no-such-root").string()},
+        {"--headless", "--root", aFile},
+        {"--headless", "--root", root.path(), "--frames", aFile},
+        {"--headless", "--root", root.path(), "--frames", aFile + "/sub"},
+    };
+    for (const auto& args : cases) {
+        std::string joined;
+        for (const std::string& a : args)
+            joined += " " + a;
+        const Result run = RunVelmora(args);
+        EXPECT_EQ(run.status, 2) << joined;
+        EXPECT_EQ(run.out, "") << joined;
+        const std::vector<std::string> lines = Lines(run.err);
+        ASSERT_EQ(lines.size(), 2u) << joined << "\n" << run.err;
+        EXPECT_EQ(lines[0].rfind("velmora: ", 0), 0u) << joined;
+        EXPECT_NE(lines[1].find("--help"), std::string::npos) << joined;
+    }
+    EXPECT_FALSE(fs::exists(unborn));
+}
+
+TEST(Binary, HelpAndVersionGoToStdout)
+{
+    const Result help = RunVelmora({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: velmora", 0), 0u);
+    EXPECT_NE(help.out.find("--exit-after N"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+
+    const Result version = RunVelmora({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("velmora ", 0), 0u);
+    EXPECT_EQ(Lines(version.out).size(), 1u);
+}
+
+TEST(Binary, WindowPathRunsUnderSdlsOffscreenDrivers)
+{
+    DataRoot root;
+    const std::string drivers = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
+    for (const std::vector<std::string>& mode : {std::vector<std::string>{"--window", "--scale", "2"},
+                                                 std::vector<std::string>{}}) {
+        std::vector<std::string> args = mode;
+        for (const char* a : {"--checksums", "--exit-after", "4", "--root"})
+            args.push_back(a);
+        args.push_back(root.path());
+        const Result run = RunVelmora(args, drivers);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Lines(run.out), ExpectedChecksumLines(4)) << run.err;
+    }
+}
