@@ -8,7 +8,7 @@
 //              d == 0 gives -1, a negative n always gives a negative result,
 //              quotients of 2^31 and more wrap to negative values.
 //   FixRecip   the same division of 2^32 by a: 0 and 1 give -1, 2 gives
-//              INT32_MIN, negative a gives 0.
+//              INT32_MIN, negative a gives 0 except INT32_MIN, which gives 2.
 //   FixSqrt    floor(sqrt(x * 65536)) for 0 <= x < 2^28; above that the
 //              bit-by-bit steps lose low bits, and that loss is reproduced.
 #pragma once
