@@ -30,10 +30,16 @@ struct Note {
 
 [[noreturn]] void Fail(const std::string& what) { throw std::invalid_argument("score: " + what); }
 
-uint8_t Volume(int v)
+// Parts are balanced on a scale that tops out at 49; the mix then gains 30%
+// so that the loudest moments of the song peak near -1 dBFS.
+constexpr int kMixNumerator = 13;
+constexpr int kMixDenominator = 10;
+
+uint8_t Volume(int level)
 {
-    if (v < 0) v = 0;
-    if (v > 64) v = 64;
+    if (level < 0) level = 0;
+    const int v = (level * kMixNumerator + kMixDenominator / 2) / kMixDenominator;
+    if (v > 64) Fail("level " + std::to_string(level) + " above the mix's range");
     return static_cast<uint8_t>(kXmVolumeSet + v);
 }
 
@@ -106,7 +112,7 @@ int ThirdBelow(int pitch, int tonic)
 
 class Writer {
 public:
-    explicit Writer(XmPattern& p) : p_(p) {}
+    Writer(XmPattern& p, int levelFrom, int levelTo) : p_(p), from_(levelFrom), to_(levelTo) {}
 
     void Play(int row, int channel, int pitch, uint8_t instrument, int volume)
     {
@@ -114,7 +120,7 @@ public:
         XmCell& c = p_.At(row, channel);
         c.note = XmNote(pitch);
         c.instrument = instrument;
-        c.volume = Volume(volume);
+        c.volume = Volume(Dynamics(row, volume));
         if (kPan[channel]) {
             c.effect = kXmEffectPan;
             c.param = kPan[channel];
@@ -127,7 +133,7 @@ public:
         c = XmCell{};
         c.note = note;
         c.instrument = instrument;
-        c.volume = Volume(volume);
+        c.volume = Volume(Dynamics(row, volume));
     }
     void Release(int row, int channel)
     {
@@ -138,7 +144,17 @@ public:
     }
 
 private:
+    // The section's loudness in percent, moving evenly from its first row to
+    // its last.
+    int Dynamics(int row, int level) const
+    {
+        const int percent = from_ + (to_ - from_) * row / p_.rows;
+        return (level * percent + 50) / 100;
+    }
+
     XmPattern& p_;
+    int from_;
+    int to_;
 };
 
 void WriteDrums(Writer& w, const Section& s)
@@ -153,19 +169,19 @@ void WriteDrums(Writer& w, const Section& s)
             case DrumStyle::None:
                 break;
             case DrumStyle::OffbeatHats:
-                if (r == 0) w.Drum(row, kChKick, kInsKick, 40);
+                if (r == 0) w.Drum(row, kChKick, kInsKick, 32);
                 if (r % 4 == 2) w.Drum(row, kChHat, kInsClosedHat, 28);
                 if (last && r == 15) w.Drum(row, kChHat, kInsClosedHat, 18);
                 break;
             case DrumStyle::Groove:
-                if (beat || (bar % 2 == 1 && r == 14)) w.Drum(row, kChKick, kInsKick, beat ? 64 : 44);
+                if (beat || (bar % 2 == 1 && r == 14)) w.Drum(row, kChKick, kInsKick, beat ? 49 : 35);
                 if (r == 4 || r == 12) w.Drum(row, kChSnare, kInsSnare, 48);
                 if (r % 2 == 0) w.Drum(row, kChHat, kInsClosedHat, r % 4 == 2 ? 30 : 20);
                 else if (r % 4 == 3) w.Drum(row, kChHat, kInsClosedHat, 12);
                 if (last && r >= 13) w.Drum(row, kChSnare, kInsSnare, 16 + 8 * (r - 12));
                 break;
             case DrumStyle::HalfTime:
-                if (r == 0 || r == 10) w.Drum(row, kChKick, kInsKick, 60);
+                if (r == 0 || r == 10) w.Drum(row, kChKick, kInsKick, 48);
                 if (r == 8) w.Drum(row, kChSnare, kInsSnare, 48);
                 if (r % 2 == 0) w.Drum(row, kChHat, kInsClosedHat, 22);
                 if (last && r >= 12) w.Drum(row, kChSnare, kInsSnare, 20 + 8 * (r - 12));
@@ -174,33 +190,33 @@ void WriteDrums(Writer& w, const Section& s)
                 // Snare hits double each bar while they swell towards the drop.
                 static constexpr int kSpacing[4] = {4, 2, 1, 1};
                 const int spacing = kSpacing[bar < 4 ? bar : 3];
-                if (beat) w.Drum(row, kChKick, kInsKick, 56);
-                if (r % spacing == 0) w.Drum(row, kChSnare, kInsSnare, 20 + (row * 40) / (s.bars * kRowsPerBar));
+                if (beat) w.Drum(row, kChKick, kInsKick, 45);
+                if (r % spacing == 0) w.Drum(row, kChSnare, kInsSnare, 20 + (row * 29) / (s.bars * kRowsPerBar));
                 if (bar < 2 && r % 4 == 2) w.Drum(row, kChHat, kInsClosedHat, 24);
                 break;
             }
             case DrumStyle::Drive:
-                if (beat) w.Drum(row, kChKick, kInsKick, 64);
-                if (r == 4 || r == 12) w.Drum(row, kChSnare, kInsSnare, 52);
+                if (beat) w.Drum(row, kChKick, kInsKick, 49);
+                if (r == 4 || r == 12) w.Drum(row, kChSnare, kInsSnare, 49);
                 if (r % 4 == 2) w.Drum(row, kChHat, kInsOpenHat, 24);
                 else w.Drum(row, kChHat, kInsClosedHat, r % 2 ? 14 : 24);
                 if (last && r >= 13) w.Drum(row, kChSnare, kInsSnare, 24 + 8 * (r - 12));
                 break;
             case DrumStyle::Broken:
                 if (r == 0 || r == 6 || (r == 10 && !last) || (bar % 2 == 1 && r == 14 && !last))
-                    w.Drum(row, kChKick, kInsKick, 62);
-                if (!last && (r == 4 || r == 12)) w.Drum(row, kChSnare, kInsSnare, 50);
+                    w.Drum(row, kChKick, kInsKick, 48);
+                if (!last && (r == 4 || r == 12)) w.Drum(row, kChSnare, kInsSnare, 48);
                 if (!last && (r == 7 || r == 15)) w.Drum(row, kChSnare, kInsSnare, 14);
                 if (r % 2 == 0) w.Drum(row, kChHat, r == 14 ? kInsOpenHat : kInsClosedHat, 22);
                 if (last) {
                     // Tom run down from high to low over the last two beats.
                     static constexpr uint8_t kTomNotes[8] = {56, 0, 53, 0, 49, 49, 46, 44};
-                    if (r == 4) w.Drum(row, kChSnare, kInsSnare, 50);
-                    if (r >= 8 && kTomNotes[r - 8]) w.Drum(row, kChSnare, kInsTom, 52, kTomNotes[r - 8]);
+                    if (r == 4) w.Drum(row, kChSnare, kInsSnare, 48);
+                    if (r >= 8 && kTomNotes[r - 8]) w.Drum(row, kChSnare, kInsTom, 48, kTomNotes[r - 8]);
                 }
                 break;
             case DrumStyle::Ending:
-                if (bar == 0 && r == 0) w.Drum(row, kChKick, kInsKick, 64);
+                if (bar == 0 && r == 0) w.Drum(row, kChKick, kInsKick, 49);
                 break;
             }
         }
@@ -351,7 +367,7 @@ XmPattern ArrangeSection(const Section& section)
 {
     if (section.bars < 1 || section.bars * kRowsPerBar > 256) Fail("section length outside 1..16 bars");
     XmPattern pattern(section.bars * kRowsPerBar, kMusicChannels);
-    Writer w(pattern);
+    Writer w(pattern, section.levelFrom, section.levelTo);
     std::vector<Chord> chords = ParseChords(section.chords, section.bars);
     WriteDrums(w, section);
     WriteBass(w, section, chords);

@@ -46,6 +46,8 @@ struct Section {
     bool crash;          // cymbal on the first row
     bool sparkle;
     int releaseRow;      // every tonal part keys off here; -1: never
+    int levelFrom;       // loudness of every part in percent, first row
+    int levelTo;         // ... and last row
 };
 
 struct Chord {

@@ -10,7 +10,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Headroom for the whole mix: every sample is scaled by this, so that the
 // loudest moment of the song peaks near -1 dBFS without clipping.
-constexpr double kSampleGain = 0.70;
+constexpr double kSampleGain = 1.0;
 
 // Drums are made at 4 x 8363 Hz and played on C-4 with relative note +24, so
 // they sound exactly as synthesised.

@@ -6,11 +6,12 @@
 
 namespace {
 
-// 139 BPM in sixteenths: six ticks of 2.5/139 s make a row of 107.9 ms. The
-// demo sends the song to position 7 about 38 s in; positions 0-6 last 368
-// rows (39.7 s), so the jump lands in the last bar of the build.
+// 134 BPM in sixteenths: six ticks of 2.5/134 s make a row of 111.9 ms. The
+// demo sends the song to position 7 about 38 s in; positions 0-6 last 352
+// rows (39.4 s), so the jump lands in the last bar of the build, never just
+// after the song has reached the drop by itself.
 constexpr int kSpeed = 6;
-constexpr int kBpm = 139;
+constexpr int kBpm = 134;
 constexpr int kDropPosition = 7;
 
 constexpr int kA = 9;   // A minor until the build
@@ -43,21 +44,21 @@ using V = SecondVoice;
 
 // One section per position of the order list.
 const Section kSong[] = {
-    // bars chords         key drums         bass        arp               arpV padV lead        leadV second      crash  sparkle release
-    {2, "Am F",           kA, D::None,        B::None,    A::None,          0,  24,  nullptr,    0,  V::None,       false, true,  -1},
-    {2, "C G",            kA, D::None,        B::None,    A::Eighth,        22, 28,  nullptr,    0,  V::None,       false, true,  -1},
-    {4, "Am F C G",       kA, D::OffbeatHats, B::Eighths, A::Sixteenth,     24, 28,  nullptr,    0,  V::None,       false, false, -1},
-    {4, "Am F C G",       kA, D::Groove,      B::Octaves, A::Sixteenth,     24, 26,  kThemeA,    42, V::Echo,       true,  false, -1},
-    {4, "Am F C G",       kA, D::Groove,      B::Octaves, A::Sixteenth,     24, 26,  kThemeA2,   42, V::Echo,       false, false, -1},
-    {2, "Dm E",           kA, D::HalfTime,    B::Held,    A::Eighth,        26, 32,  kBreakdown, 40, V::Echo,       false, true,  -1},
-    {4, "F G A F#",       kA, D::Build,       B::Eighths, A::Sixteenth,     28, 30,  kRise,      42, V::Echo,       false, false, -1},
-    {4, "Bm G D A",       kB, D::Drive,       B::Drive,   A::SixteenthHigh, 22, 26,  kHook,      44, V::Echo,       true,  false, -1},
-    {4, "Bm G D A",       kB, D::Drive,       B::Drive,   A::SixteenthHigh, 22, 26,  kHook2,     44, V::Echo,       false, false, -1},
-    {4, "G A F#m Bm",     kB, D::Broken,      B::Octaves, A::SixteenthHigh, 30, 30,  kCounter,   36, V::Echo,       true,  true,  -1},
-    {4, "Bm G D A",       kB, D::Drive,       B::Drive,   A::SixteenthHigh, 22, 26,  kHook,      44, V::ThirdBelow, true,  false, -1},
-    {4, "Bm G D A",       kB, D::Drive,       B::Drive,   A::SixteenthHigh, 22, 26,  kHook2,     44, V::ThirdBelow, false, true,  -1},
-    {4, "Bm G D A",       kB, D::Drive,       B::Drive,   A::Sixteenth,     24, 28,  kFinale,    44, V::ThirdBelow, false, true,  -1},
-    {2, "Bm Bm",          kB, D::Ending,      B::Ending,  A::None,          0,  30,  kLastNote,  40, V::None,       true,  false, 24},
+    // bars chords         key drums         bass        arp               arpV padV lead        leadV second      crash  sparkle release level
+    {2, "Am F",           kA, D::None,        B::None,    A::None,          0,  32,  nullptr,    0,  V::None,       false, true,  -1, 100, 100},
+    {2, "C G",            kA, D::None,        B::None,    A::Eighth,        24, 32,  nullptr,    0,  V::None,       false, true,  -1, 100, 100},
+    {4, "Am F C G",       kA, D::OffbeatHats, B::Eighths, A::Sixteenth,     24, 28,  nullptr,    0,  V::None,       false, false, -1, 92, 92},
+    {4, "Am F C G",       kA, D::Groove,      B::Octaves, A::Sixteenth,     24, 26,  kThemeA,    42, V::Echo,       true,  false, -1, 85, 85},
+    {4, "Am F C G",       kA, D::Groove,      B::Octaves, A::Sixteenth,     24, 26,  kThemeA2,   42, V::Echo,       false, false, -1, 86, 88},
+    {2, "Dm E",           kA, D::HalfTime,    B::Held,    A::Eighth,        26, 32,  kBreakdown, 40, V::Echo,       false, true,  -1, 84, 84},
+    {4, "F G A F#",       kA, D::Build,       B::Eighths, A::Sixteenth,     28, 30,  kRise,      42, V::Echo,       false, false, -1, 80, 100},
+    {4, "Bm G D A",       kB, D::Drive,       B::Drive,   A::SixteenthHigh, 22, 26,  kHook,      44, V::Echo,       true,  false, -1, 100, 100},
+    {4, "Bm G D A",       kB, D::Drive,       B::Drive,   A::SixteenthHigh, 22, 26,  kHook2,     44, V::Echo,       false, false, -1, 100, 100},
+    {4, "G A F#m Bm",     kB, D::Broken,      B::Octaves, A::SixteenthHigh, 30, 30,  kCounter,   36, V::Echo,       true,  true,  -1, 100, 100},
+    {4, "Bm G D A",       kB, D::Drive,       B::Drive,   A::SixteenthHigh, 22, 26,  kHook,      44, V::ThirdBelow, true,  false, -1, 100, 100},
+    {4, "Bm G D A",       kB, D::Drive,       B::Drive,   A::SixteenthHigh, 22, 26,  kHook2,     44, V::ThirdBelow, false, true,  -1, 100, 100},
+    {4, "Bm G D A",       kB, D::Drive,       B::Drive,   A::Sixteenth,     24, 28,  kFinale,    44, V::ThirdBelow, false, true,  -1, 100, 100},
+    {2, "Bm Bm",          kB, D::Ending,      B::Ending,  A::None,          0,  30,  kLastNote,  40, V::None,       true,  false, 24, 100, 100},
 };
 
 }  // namespace
