@@ -1,5 +1,7 @@
 #include "primitive_test_support.h"
 
+#include <random>
+
 using HorizontalCylinder = PrimitiveTest;
 
 namespace {
@@ -81,6 +83,39 @@ TEST_F(HorizontalCylinder, RayAlongTheAxisIsMinusOneInsideAndOutside)
     CylinderX rod = ExampleCylinder<CylinderX>();
     const Vec3 alongX = {kFixedOne, 0, 0};
     EXPECT_EQ(CameraDistance(rod, Point(-4.0, 0.5, 3.0), alongX), -1);  // inside
+    EXPECT_EQ(CameraDistance(rod, Point(-4.0, 3.0, 3.0), alongX), -1);  // outside
+}
+
+TEST_F(HorizontalCylinder, FromInsideTheRodSeesNothingAndTheTubeAlwaysAhead)
+{
+    constexpr unsigned kSeed = 7;
+    std::mt19937 rng(kSeed);
+    std::normal_distribution<double> n(0.0, 1.0);
+    const Vec3 camera = Point(0.1, 0.7, -2.0);
+    CylinderZ rod = ExampleCylinder<CylinderZ>();
+    TubeZ tube = ExampleCylinder<TubeZ>();
+    int tested = 0;
+    while (tested < 500) {
+        const Vec3 dir = UnitDir(n(rng), n(rng), n(rng));
+        // Within about a degree of the axis A rounds to 0: see the next test.
+        if (std::abs(dir.z) > Fix(0.9998)) {
+            continue;
+        }
+        ++tested;
+        SCOPED_TRACE(testing::Message() << "seed " << kSeed << " dir " << dir.x << ", " << dir.y
+                                        << ", " << dir.z);
+        EXPECT_LE(CameraDistance(rod, camera, dir), 0);
+        EXPECT_GT(CameraDistance(tube, camera, dir), 0);
+    }
+}
+
+TEST_F(HorizontalCylinder, RayWithinRoundingOfTheAxisCountsAsParallel)
+{
+    // Normalised, this direction has z = -1.0 exactly, so A = 1 - z^2 is 0
+    // although the ray is about 0.6 degrees off the axis.
+    const Vec3 dir = {-542, -459, -65536};
+    TubeZ tube = ExampleCylinder<TubeZ>();
+    EXPECT_EQ(CameraDistance(tube, Point(0.1, 0.7, -2.0), dir), -1);
 }
 
 TEST_F(HorizontalCylinder, NormalsHaveNoAxisComponent)
