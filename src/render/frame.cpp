@@ -68,6 +68,7 @@ void BeginFrame()
 
 void RenderFrame()
 {
+    // Every fourth corner only: uniform blocks are filled from these alone.
     for (int y = 0; y < kGridHeight; y += kCoarseStep) {
         for (int x = 0; x < kGridWidth; x += kCoarseStep) TracePoint(x + kGridWidth * y, x, y);
     }

@@ -20,6 +20,7 @@ int ClampShade(int shade)
 
 // Cached occluder first, whatever its flags; then the shadow casters from the
 // last down, stopping at the first one in the way, which becomes the cache.
+// The cache usually answers at once; non-casters cost no query.
 bool Shadowed(Light& light, Fixed dist, int excludeIndex)
 {
     const int cached = light.lastOccluder;
@@ -81,7 +82,8 @@ int TracePrimary(const Vec3* dir, int x, int y)
     shadeFlags = 0;
     hitIndex = kHitNone;
 
-    // Nearest hit, last object first: a tie keeps the higher index.
+    // Nearest hit, last object first: a tie keeps the higher index. Fast
+    // because IntersectPrimary uses the terms PrepareFrame stored per frame.
     Fixed best = -1;
     for (int i = objectCount - 1; i >= 0; --i) {
         const Fixed t = objects[i]->IntersectPrimary(dir);
@@ -138,6 +140,7 @@ Fixed TraceReflected(const Vec3* origin, const Vec3* dir, int excludeIndex)
     reflectHitIndex = kHitNone;
     shadeFlags = kHitMirror;
 
+    // One bounce only, with the general query; the mirror never tests itself.
     Fixed best = -1;
     for (int i = objectCount - 1; i >= 0; --i) {
         if (i == excludeIndex) continue;
