@@ -45,6 +45,8 @@ DisplayRect FitDisplay(int outWidth, int outHeight)
 
 bool OpenDisplayWindow(const PlatformOptions& options, std::string* error)
 {
+    // The layer owns SIGINT and SIGTERM; SDL would turn them into quit events.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *error = std::string("cannot open a display: ") + SDL_GetError();
         return false;

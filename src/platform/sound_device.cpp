@@ -23,6 +23,7 @@ void OpenSoundDevice(int rate)
 {
     if (device != 0)
         return;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (!failureReported)
             PlatformWarn("no audio device (%s); playing without sound", SDL_GetError());

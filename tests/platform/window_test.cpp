@@ -3,6 +3,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "platform/clock.h"
@@ -173,4 +174,22 @@ TEST(WindowFailure, HeadlessAndMutedRunsOpenNoSdl)
         PlatformShutdown();
         EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     }
+}
+
+TEST(WindowSignals, SignalsStayOursWithSdlRunningAndAreRestoredAfter)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // SDL would install its own handlers over default ones.
+    auto previous = std::signal(SIGINT, SIG_DFL);
+    PlatformOptions options;
+    options.window = true;
+    ASSERT_EQ(PlatformStartup(options), PlatformStartupResult::kOk) << PlatformError();
+    std::raise(SIGINT);
+    EXPECT_NE(KeyState(kExitKey), 0);
+    EXPECT_EQ(ExitSignal(), SIGINT);
+    PlatformShutdown();
+    struct sigaction current = {};
+    sigaction(SIGINT, nullptr, &current);
+    EXPECT_EQ(current.sa_handler, SIG_DFL);
+    std::signal(SIGINT, previous);
 }
