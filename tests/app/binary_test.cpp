@@ -184,3 +184,54 @@ TEST(Binary, WindowPathRunsUnderSdlsOffscreenDrivers)
         EXPECT_EQ(Lines(run.out), ExpectedChecksumLines(4)) << run.err;
     }
 }
+
+TEST(Binary, TakesTheScreenAndGivesItBackOnEveryWayOut)
+{
+    const std::vector<std::string> before = {
+        "GXOpenDisplay((nil), 1) = 1",
+        "GXOpenInput() = 1",
+        "ShellStockObject(0) = white brush",
+        "ShellRegisterClass(style 3, class \"velmora\") = true",
+        "ShellCreateWindow(ex 0x8, \"velmora\", \"velmora\", 0x10000000, 0, 0, 240 x 320, parent null) = main window",
+        "ShellFindWindow(\"HHTaskBar\", \"(null)\") = task bar",
+        "ShellFullScreen(main window, 42)",
+        "ShellShowWindow(task bar, 0)",
+        "ShellShowWindow(main window, 1)",
+        "ShellUpdateWindow(main window)",
+        "FSOUND_SetMixer(8)",
+        "FSOUND_Init(22050, 16, 0)",
+        "FMUSIC_LoadSong(\"\\My Documents\\Data\\murmelin.xm\") = song",
+        "FMUSIC_SetMasterVolume(song, 128)",
+        "FMUSIC_PlaySong(song)",
+        "FSOUND_Stream_Play(-1, null) = -1",
+    };
+    const std::vector<std::string> after = {
+        "FMUSIC_FreeSong(song)",
+        "FSOUND_Stream_Close(null)",
+        "FSOUND_Close()",
+        "ShellFullScreen(main window, 21)",
+        "ShellShowWindow(task bar, 5)",
+        "GXCloseInput() = 1",
+        "GXCloseDisplay() = 1",
+    };
+    DataRoot root;
+    for (const char* exitAfter : {"0", "200", "100000"}) {
+        const Result run = RunVelmora({"--headless", "--verbose", "--root", root.path(), "--exit-after", exitAfter});
+        ASSERT_EQ(run.status, 0) << exitAfter;
+        std::vector<std::string> calls;
+        for (const std::string& line : Lines(run.err)) {
+            const std::string call = line.substr(std::string("velmora: ").size());
+            const bool perFrame = call.rfind("TickCount", 0) == 0 || call.rfind("SleepMs", 0) == 0 ||
+                                  call.rfind("KeyState", 0) == 0 || call.rfind("GXBeginDraw", 0) == 0 ||
+                                  call.rfind("GXEndDraw", 0) == 0 || call.rfind("FramePresented", 0) == 0 ||
+                                  call.rfind("Platform", 0) == 0;
+            if (!perFrame)
+                calls.push_back(call);
+        }
+        std::vector<std::string> expected = before;
+        if (std::string(exitAfter) == "100000")
+            expected.push_back("FMUSIC_SetOrder(song, 7)");
+        expected.insert(expected.end(), after.begin(), after.end());
+        EXPECT_EQ(calls, expected) << "--exit-after " << exitAfter;
+    }
+}

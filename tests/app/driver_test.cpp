@@ -190,6 +190,8 @@ TEST(ExitKey, HeldAtStartClearsTheDisplayAndStartsAndStopsTheMusic)
 {
     for (MusicFile music : {MusicFile::kModule, MusicFile::kWave, MusicFile::kNotSound, MusicFile::kMissing}) {
         DataRoot root(music);
+        if (framebuffer)
+            std::fill(framebuffer, framebuffer + kFramePixels, 0x5A5A);
         std::memset(GXBeginDraw() - kDrawPointerOffset, 0xA5, kDisplayBytes);
         GXEndDraw();
         RunSettings settings;
@@ -199,6 +201,11 @@ TEST(ExitKey, HeldAtStartClearsTheDisplayAndStartsAndStopsTheMusic)
         EXPECT_EQ(run.calls, ExpectedCalls(music, 0)) << static_cast<int>(music);
         const uint8_t* surface = DisplaySurface();
         EXPECT_TRUE(std::all_of(surface, surface + kDisplayBytes, [](uint8_t b) { return b == 0; }));
+        // Nothing was rendered, so the buffers hold what allocation left: zeros.
+        ASSERT_NE(framebuffer, nullptr);
+        EXPECT_TRUE(std::all_of(framebuffer, framebuffer + kFramePixels, [](uint16_t p) { return p == 0; }));
+        EXPECT_TRUE(std::all_of(uGrid, uGrid + kGridPoints, [](Fixed u) { return u == 0; }));
+        EXPECT_TRUE(std::all_of(vGrid, vGrid + kGridPoints, [](Fixed v) { return v == 0; }));
     }
 }
 
