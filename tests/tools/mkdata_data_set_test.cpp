@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "assets/logo_image.h"
+#include "assets/texture.h"
+#include "assets/tga_header.h"
+#include "mkdata/data_set.h"
+#include "platform/device_files.h"
+#include "render/render_state.h"
+
+namespace {
+
+const char* const kNames[] = {"a1.tga", "a2.tga", "floor.raw", "floor.pal", "wall.raw", "wall.pal", "murmelin.xm"};
+
+// One generator run for the whole suite: it composes the module too.
+const std::vector<OutputFile>& DataSet()
+{
+    static const std::vector<OutputFile> files = MakeDataSet();
+    return files;
+}
+
+const std::vector<uint8_t>& File(const std::string& name)
+{
+    for (const auto& file : DataSet())
+        if (file.first == name)
+            return file.second;
+    ADD_FAILURE() << "no " << name;
+    static const std::vector<uint8_t> none;
+    return none;
+}
+
+std::vector<uint8_t> ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::filesystem::path MakeTempDir()
+{
+    char pattern[] = "/tmp/velmora-mkdata-XXXXXX";
+    return mkdtemp(pattern) ? std::filesystem::path(pattern) : std::filesystem::path();
+}
+
+uint16_t Le16(const std::vector<uint8_t>& bytes, size_t offset)
+{
+    return static_cast<uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+}
+
+} // namespace
+
+TEST(DataSet, HoldsTheSevenFiles)
+{
+    std::set<std::string> names;
+    for (const auto& file : DataSet())
+        names.insert(file.first);
+    EXPECT_EQ(names, std::set<std::string>(std::begin(kNames), std::end(kNames)));
+}
+
+TEST(DataSet, OverlaysHaveTheFixedLayout)
+{
+    for (const char* name : {"a1.tga", "a2.tga"}) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t>& tga = File(name);
+        ASSERT_EQ(tga.size(), kLogoFileBytes);
+        const auto header = MakeTgaHeader(kLogoWidth, kLogoHeight, false);
+        EXPECT_TRUE(std::equal(header.begin(), header.end(), tga.begin()));
+        EXPECT_EQ(DescribeTgaMismatch(tga.data(), tga.size(), kLogoWidth, kLogoHeight, true), "");
+    }
+}
+
+TEST(DataSet, OverlaysAreDrawnForTheIntroAndItsMerge)
+{
+    LoadLogoImageFromMemory(0, File("a1.tga").data(), File("a1.tga").size());
+    LoadLogoImageFromMemory(1, File("a2.tga").data(), File("a2.tga").size());
+    const uint16_t* title = logoImages[0];
+    const uint16_t* light = logoImages[1];
+    // While the title waits at the top edge only its bottom 8 rows show: keep something there.
+    EXPECT_TRUE(std::any_of(title, title + 8 * kLogoWidth, [](uint16_t p) { return p != 0; }));
+    int titlePixels = 0, bothDrawn = 0, lightWins = 0, titleStays = 0;
+    for (int i = 0; i < kLogoPixels; ++i) {
+        titlePixels += title[i] != 0;
+        if (title[i] != 0 && light[i] != 0) {
+            ++bothDrawn;
+            lightWins += light[i] > title[i];
+            titleStays += light[i] < title[i];
+        }
+    }
+    // Letters cover a good part of the picture but leave it mostly transparent.
+    EXPECT_GT(titlePixels, kLogoPixels / 8);
+    EXPECT_LT(titlePixels, kLogoPixels / 2);
+    // The band crosses the letters: it brightens some of them and leaves the rest.
+    EXPECT_GT(lightWins, 100);
+    EXPECT_GT(titleStays, bothDrawn / 2);
+}
+
+TEST(DataSet, TexturesAreMapsWithPalettesClearOfTheFixedEntries)
+{
+    for (const char* name : {"floor", "wall"}) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t>& raw = File(std::string(name) + ".raw");
+        const std::vector<uint8_t>& pal = File(std::string(name) + ".pal");
+        ASSERT_EQ(raw.size(), kTextureBytes);
+        ASSERT_EQ(pal.size(), kPaletteBytes);
+        const int highest = *std::max_element(raw.begin(), raw.end());
+        EXPECT_LT(highest, 250);
+        // Palette entries in order of first appearance: every entry up to the
+        // highest is used, the rest are 0.
+        std::set<int> used(raw.begin(), raw.end());
+        EXPECT_EQ(static_cast<int>(used.size()), highest + 1);
+        for (int i = highest + 1; i < kPaletteEntries; ++i)
+            ASSERT_EQ(Le16(pal, 2 * i), 0) << i;
+        std::set<uint16_t> colours;
+        for (int i = 0; i <= highest; ++i)
+            colours.insert(Le16(pal, 2 * i));
+        EXPECT_EQ(static_cast<int>(colours.size()), highest + 1);
+        if (std::string(name) != "floor")
+            continue;
+        // The scenes' texture needs contrast to show motion: a wide spread of brightness.
+        int darkest = 255, brightest = 0;
+        for (uint16_t c : colours) {
+            const PaletteColour rgb = PaletteEntryColour(c);
+            const int luma = (2 * rgb.red + 5 * rgb.green + rgb.blue) / 8;
+            darkest = std::min(darkest, luma);
+            brightest = std::max(brightest, luma);
+        }
+        EXPECT_GT(brightest - darkest, 80);
+    }
+}
+
+TEST(DataSet, TwoRunsWriteIdenticalBytesTheLoadersAccept)
+{
+    const std::filesystem::path first = MakeTempDir(), second = MakeTempDir();
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    ASSERT_EQ(WriteDataSet(first.string()), "");
+    ASSERT_EQ(WriteDataSet((second / "My Documents" / "Data").string()), "");
+    for (const char* name : kNames) {
+        const std::vector<uint8_t> a = ReadAll(first / name);
+        EXPECT_FALSE(a.empty()) << name;
+        EXPECT_EQ(a, ReadAll(second / "My Documents" / "Data" / name)) << name;
+        EXPECT_EQ(a, File(name)) << name;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(first), {}), 7);
+
+    const std::string savedRoot = DeviceRoot();
+    SetDeviceRoot(second.string());
+    testing::internal::CaptureStderr();
+    LoadLogoImage(0, "\\My Documents\\Data\\a1.tga");
+    LoadLogoImage(1, "\\My Documents\\Data\\a2.tga");
+    LoadTexture("\\My Documents\\Data\\floor.raw", "\\My Documents\\Data\\floor.pal", 120, 0);
+    LoadTexture("\\My Documents\\Data\\wall.raw", "\\My Documents\\Data\\wall.pal", 80, 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    SetDeviceRoot(savedRoot);
+    std::filesystem::remove_all(first);
+    std::filesystem::remove_all(second);
+}
+
+TEST(DataSet, UnwritableFolderIsAnError)
+{
+    const std::filesystem::path dir = MakeTempDir();
+    std::ofstream(dir / "file") << "x";
+    EXPECT_NE(WriteDataSet((dir / "file" / "sub").string()), "");
+    std::filesystem::remove_all(dir);
+}

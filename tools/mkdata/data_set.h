@@ -1,0 +1,17 @@
+// The default data set: the seven files the demo reads from
+// "\My Documents\Data\", all made here, the same bytes on every run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "assets/replace_file.h"
+
+// Every file of the data set, by name ("a1.tga", "floor.raw", ...).
+// The textures pass through the converter as 64 x 64 TGA pictures.
+std::vector<OutputFile> MakeDataSet();
+
+// Writes the data set into dir (created if need be); the reason on failure,
+// empty on success.
+std::string WriteDataSet(const std::string& dir);
