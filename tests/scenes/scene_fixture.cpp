@@ -35,6 +35,12 @@ void SceneTest::SetUpTestSuite()
     SetupProjection();
 }
 
+void SceneTest::SetUp()
+{
+    fadeLevel = 0;
+    fadeStep = 0;
+}
+
 uint64_t FrameHash()
 {
     uint64_t hash = 14695981039346656037ull;

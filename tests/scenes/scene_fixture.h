@@ -12,6 +12,8 @@
 class SceneTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite();
+    // Every test starts unfaded, whatever an earlier test left.
+    void SetUp() override;
 };
 
 // FNV-1a, 64 bits, over the frame buffer's bytes.
