@@ -86,8 +86,9 @@ TEST(MusicInstruments, LoopsCloseWithoutAStep)
 
 TEST(MusicInstruments, DrumsDieAwayAndUseTheFullRange)
 {
+    const std::vector<XmInstrument> all = SynthesiseInstruments();
     for (uint8_t i : {kInsKick, kInsSnare, kInsClosedHat, kInsOpenHat, kInsCrash, kInsTom}) {
-        const XmSample& s = SynthesiseInstruments()[i - 1].sample;
+        const XmSample& s = all[i - 1].sample;
         EXPECT_FALSE(s.loop) << s.name;
         int peak = 0;
         for (int16_t v : s.data) peak = std::max(peak, std::abs(static_cast<int>(v)));

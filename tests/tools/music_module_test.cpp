@@ -33,7 +33,9 @@ TEST(MusicModule, LoadsWithoutErrorOrLogMessages)
     ASSERT_NE(nullptr, mod) << log;
     EXPECT_EQ(OPENMPT_ERROR_OK, error);
     EXPECT_EQ("", log);
-    EXPECT_STREQ("xm", openmpt_module_get_metadata(mod, "type"));
+    const char* type = openmpt_module_get_metadata(mod, "type");
+    EXPECT_STREQ("xm", type);
+    openmpt_free_string(type);
     openmpt_module_destroy(mod);
 
     // The same plumbing does report a broken file.
