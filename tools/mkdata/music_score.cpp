@@ -1,4 +1,4 @@
-#include "compose_module.h"
+#include "mkdata/compose_module.h"
 
 #include "mkdata/music_arranger.h"
 #include "mkdata/music_instruments.h"
