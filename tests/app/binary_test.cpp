@@ -172,7 +172,10 @@ TEST(Binary, HelpAndVersionGoToStdout)
 TEST(Binary, WindowPathRunsUnderSdlsOffscreenDrivers)
 {
     DataRoot root;
-    const std::string drivers = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
+    // The offscreen driver loads and unloads the system's EGL stack, which
+    // leaks a few kilobytes of its own; leak checking of our code is left to
+    // the headless runs.
+    const std::string drivers = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LSAN_OPTIONS=detect_leaks=0";
     for (const std::vector<std::string>& mode : {std::vector<std::string>{"--window", "--scale", "2"},
                                                  std::vector<std::string>{}}) {
         std::vector<std::string> args = mode;
