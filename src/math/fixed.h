@@ -11,8 +11,13 @@
 //              INT32_MIN, negative a gives 0 except INT32_MIN, which gives 2.
 //   FixSqrt    floor(sqrt(x * 65536)) for 0 <= x < 2^28; above that the
 //              bit-by-bit steps lose low bits, and that loss is reproduced.
+//
+// The inline bodies take the in-range inputs straight to a hardware divide or
+// square root, whose results equal the step-by-step ones there; every other
+// input goes to an out-of-line routine that reproduces the steps exactly.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 using Fixed = int32_t;
@@ -31,6 +36,37 @@ inline Fixed FixSquare(Fixed a) { return FixMul(a, a); }
 // The platform's signed 32-bit division: truncates toward zero.
 inline int32_t IntDiv(int32_t n, int32_t d) { return n / d; }
 
-Fixed FixDiv(Fixed n, Fixed d);
-Fixed FixRecip(Fixed a);
-Fixed FixSqrt(Fixed x);
+// The step-by-step results for the inputs the inline paths leave out.
+Fixed FixDivOutOfRange(Fixed n, Fixed d);
+Fixed FixSqrtOutOfRange(Fixed x);
+
+inline Fixed FixDiv(Fixed n, Fixed d)
+{
+    // n >= 0 and d > n >> 16 (so d > 0): the quotient is below 2^32, and the
+    // steps give its low 32 bits.
+    if (n >= 0 && d > (n >> 16)) {
+        return static_cast<Fixed>(static_cast<uint32_t>((static_cast<uint64_t>(n) << 16) / static_cast<uint32_t>(d)));
+    }
+    return FixDivOutOfRange(n, d);
+}
+
+inline Fixed FixRecip(Fixed a)
+{
+    const uint32_t d = static_cast<uint32_t>(a);
+    // 2 <= d <= 2^31 as unsigned: the quotient 2^32 / d fits 32 bits.
+    if (d - 2u <= 0x7FFFFFFEu) {
+        return static_cast<Fixed>(static_cast<uint32_t>((uint64_t{1} << 32) / d));
+    }
+    return d < 2u ? -1 : 0;
+}
+
+inline Fixed FixSqrt(Fixed x)
+{
+    // Below 2^28, x * 65536 < 2^44: the correctly rounded double root of a
+    // non-square lies at least 2^-23 below the next integer, far more than its
+    // rounding error, so truncation gives the exact floor.
+    if (static_cast<uint32_t>(x) < 0x10000000u) {
+        return static_cast<Fixed>(std::sqrt(static_cast<double>(x) * 65536.0));
+    }
+    return FixSqrtOutOfRange(x);
+}

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "math/fixed.h"
@@ -244,4 +246,113 @@ TEST(FixedOracle, SqrtAgreesFromTwoToThe28On)
         log.Check(FixSqrt(x) == oracle::FixSqrt(x), "FixSqrt", x, 0, FixSqrt(x), oracle::FixSqrt(x));
     }
     EXPECT_EQ(log.count, 0) << "seed " << kSeed << ", first: " << log.first;
+}
+
+// Divisors whose quotients sit at the edges the inline path hands over: tiny,
+// around 1.0, around 2^30 and 2^31, and negative patterns no caller passes.
+TEST(FixedOracle, DivAgreesAroundZeroForSpecialDivisors)
+{
+    const int32_t divisors[] = {1,          2,          3,          4,         5,         7,
+                                255,        65535,      65536,      65537,     0x3FFFFFFF, 0x40000000,
+                                0x40000001, INT32_MAX,  INT32_MIN,  INT32_MIN + 1,       -1, -2,
+                                -65536,     0};
+    MismatchLog log;
+    for (int32_t d : divisors) {
+        for (int32_t n = -70000; n <= 70000; ++n) {
+            CompareBinary(log, n, d);
+        }
+        for (int32_t k = 0; k < 4096; ++k) {
+            CompareBinary(log, INT32_MAX - k, d);
+            CompareBinary(log, INT32_MIN + k, d);
+        }
+    }
+    EXPECT_EQ(log.count, 0) << "first: " << log.first;
+}
+
+// Numerators whose quotient n * 65536 / d lands within a few units of 2^31
+// (where the result turns negative) or of 2^32 (where it stops being the
+// quotient), for divisors of every size that can reach them.
+TEST(FixedOracle, DivAgreesAtQuotientsNearTwoToThe31And32)
+{
+    std::mt19937 rng(kSeed);
+    MismatchLog log;
+    for (int i = 0; i < 200000 / kRandomScale; ++i) {
+        const int32_t d = static_cast<int32_t>(rng() >> (16 + rng() % 16)) | 1;
+        for (const uint64_t edge : {uint64_t{1} << 31, uint64_t{1} << 32}) {
+            const int64_t n0 = static_cast<int64_t>(edge * static_cast<uint64_t>(d) >> 16);
+            for (int64_t n = n0 - 2; n <= n0 + 2; ++n) {
+                if (n <= INT32_MAX) {
+                    CompareBinary(log, static_cast<int32_t>(n), d);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(log.count, 0) << "seed " << kSeed << ", first: " << log.first;
+}
+
+// Negative numerators give a run of leading ones followed by an ordinary
+// quotient; the run can end in any of the 32 rounds. Magnitudes spread over
+// all bit lengths reach every run length, and the test insists that they do.
+TEST(FixedOracle, DivAgreesOnNegativeNumeratorsForEveryRunOfOnes)
+{
+    std::mt19937 rng(kSeed);
+    MismatchLog log;
+    bool runSeen[33] = {};
+    for (int i = 0; i < 1000000 / kRandomScale; ++i) {
+        const int32_t n = -static_cast<int32_t>(rng() >> (1 + rng() % 31)) - 1;
+        const int32_t d = static_cast<int32_t>(rng() >> (1 + rng() % 31)) | 1;
+        const int32_t want = oracle::FixDiv(n, d);
+        log.Check(FixDiv(n, d) == want, "FixDiv", n, d, FixDiv(n, d), want);
+        runSeen[std::countl_one(static_cast<uint32_t>(want))] = true;
+    }
+    EXPECT_EQ(log.count, 0) << "seed " << kSeed << ", first: " << log.first;
+    for (int run = 1; run <= 32; ++run) {
+        EXPECT_TRUE(runSeen[run]) << "no negative-numerator case with " << run << " leading ones";
+    }
+}
+
+TEST(FixedOracle, RecipAgreesAroundZeroAndTheEnds)
+{
+    MismatchLog log;
+    for (int32_t a = -70000; a <= 70000; ++a) {
+        CompareUnary(log, a);
+    }
+    for (int32_t k = 0; k < 65536; ++k) {
+        for (const int32_t a : {INT32_MAX - k, INT32_MIN + k, 0x40000000 - k, 0x40000000 + k}) {
+            log.Check(FixRecip(a) == oracle::FixRecip(a), "FixRecip", a, 0, FixRecip(a), oracle::FixRecip(a));
+        }
+    }
+    EXPECT_EQ(log.count, 0) << "first: " << log.first;
+}
+
+// The inline square root trusts a rounded double to truncate to the exact
+// floor; the places where that could slip are the inputs on either side of
+// each step of the result and the perfect squares.
+TEST(FixedOracle, SqrtAgreesAroundEveryResultStep)
+{
+    MismatchLog log;
+    const auto check = [&log](int64_t x) {
+        if (x < INT32_MIN || x > INT32_MAX) return;
+        const int32_t v = static_cast<int32_t>(x);
+        log.Check(FixSqrt(v) == oracle::FixSqrt(v), "FixSqrt", v, 0, FixSqrt(v), oracle::FixSqrt(v));
+    };
+    // Result r first appears at ceil(r^2 / 65536); r runs over all of [0, 2^22).
+    for (int64_t r = 0; r < (int64_t{1} << 22); r += kRandomScale) {
+        const int64_t first = (r * r + 65535) >> 16;
+        check(first - 1);
+        check(first);
+    }
+    // Perfect squares of the input and their neighbours, beyond 2^28 too.
+    for (int64_t m = 0; m <= 46341; ++m) {
+        for (int64_t k = -1; k <= 1; ++k) {
+            check(m * m + k);
+        }
+    }
+    // Negative inputs: phase 2 still roots their low 16 bits, so a sweep of
+    // 2^20 covers every pattern it can see, near zero and near INT32_MIN.
+    for (int32_t k = 0; k < 1 << 20; ++k) {
+        check(-k);
+        check(static_cast<int64_t>(INT32_MIN) + k);
+    }
+    EXPECT_EQ(log.count, 0) << "first: " << log.first;
 }
