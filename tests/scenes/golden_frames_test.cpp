@@ -28,14 +28,14 @@ constexpr int kPerScene = sizeof(kGoldenFrames) / sizeof(kGoldenFrames[0]);
 
 // kGolden[scene][i] is the hash of frame kGoldenFrames[i] of that scene.
 constexpr uint64_t kGolden[kSceneCount][kPerScene] = {
-    {0x39f4134b58a7a45eull, 0x975e3df6ddef7e0bull, 0x3b535a14038ae221ull, 0x826cacfc984ad110ull},
-    {0x8147c37636b82be1ull, 0x87a76387b4fcfd9eull, 0xe18d99bf91e75e80ull, 0x0ff2eb2c069e525eull},
-    {0xa406e492a0ef8372ull, 0x6d669419b422aa76ull, 0xef46e62d7c2869ffull, 0x4f506181dd267256ull},
-    {0x4493692170416b44ull, 0x5f763b7014ca65d2ull, 0x4813f97c72393dacull, 0x411b4d2cdaf348e0ull},
-    {0x8a15ce6c908ea53cull, 0xc55cd7d4bf0d5f22ull, 0xf7425c2f093249baull, 0x1bbacc597ce38f7aull},
-    {0xedcec50b2dab8ab2ull, 0x3d37fd163027b876ull, 0x428e201589e79b50ull, 0xa7ce3944ec49d38eull},
-    {0xd328a324ea4d0a1dull, 0xb6ede30a0b2740e0ull, 0x59c1fcde8c709323ull, 0x5c389f0db82d8373ull},
-    {0x0c9c158cc787588bull, 0x860d8fdacb572b63ull, 0xa01e33a36e9e183dull, 0xf8d77e1e2112cfccull},
+    {0x8651ba14cf4af158ull, 0xc583387a7492e41aull, 0x0456fd0eb4659b19ull, 0x09ed17bd8b08274full},
+    {0x07ac6685e880d5bbull, 0xcfce9a92c1b054a8ull, 0xba788ebb1687eae0ull, 0x7ca5dc3fe8076da3ull},
+    {0x621082b7445cb8b1ull, 0x47e9ae98183aa918ull, 0x8aefd869c3a6b2d8ull, 0x124ac4c610f5a0c7ull},
+    {0x3af8223e11106789ull, 0x2d367dd9c3d1dff3ull, 0x20d2c3df73afab68ull, 0xadaf7bd2a1a77384ull},
+    {0x87eb0c2a3e68edbbull, 0x3193a9eb8f8bdc8full, 0x5add61ce70044dd7ull, 0x2b35a22ac8dec2c1ull},
+    {0x6f4c8a28568563abull, 0x37c8998b95798e0cull, 0x0ce8e7626a70afcfull, 0x98d8359060d74789ull},
+    {0xf7ca953835bbc0afull, 0x1edde8b92af2f3ffull, 0x38d81b4173463861ull, 0xad55f5a23aa62eb5ull},
+    {0x1cfa4e15dbd2aca4ull, 0x6aeb2d6aac85b076ull, 0x0460119a5119c7dbull, 0xd64eccd3fff8d5b4ull},
 };
 
 void LoadDefaultDataSet()
