@@ -238,3 +238,20 @@ TEST(Binary, TakesTheScreenAndGivesItBackOnEveryWayOut)
         EXPECT_EQ(calls, expected) << "--exit-after " << exitAfter;
     }
 }
+
+// Regression guard for the whole product: every frame of a run with the
+// default data set, as the build generates it. Any change to rendering,
+// data generation or the driver that moves a pixel shows up here, frame by
+// frame. To regenerate deliberately, once every other test passes:
+//   build/src/velmora --headless --checksums > tests/app/golden/default_data_run.txt
+TEST(Binary, DefaultDataRunMatchesTheRecordedChecksums)
+{
+    const Result run = RunVelmora({"--headless", "--checksums"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> expected = Lines(ReadAll(fs::path(VELMORA_TESTS_DIR) / "app/golden/default_data_run.txt"));
+    ASSERT_EQ(expected.size(), 419u);
+    const std::vector<std::string> actual = Lines(run.out);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t f = 0; f < expected.size(); ++f)
+        EXPECT_EQ(actual[f], expected[f]) << "frame " << f;
+}
