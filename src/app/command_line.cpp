@@ -55,7 +55,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         }
 
         const bool takesValue = name == "--scale" || name == "--root" || name == "--frames" ||
-                                name == "--exit-after";
+                                name == "--exit-after" || name == "--record" || name == "--audio";
         if (takesValue && !hasInlineValue) {
             if (i + 1 >= args.size() || LooksLikeOption(args[i + 1]))
                 return Fail(name + " needs a value");
@@ -100,6 +100,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
                 return Fail("--exit-after: expected a whole number of frames (0 or more), got '" + value + "'");
         } else if (name == "--verbose") {
             options.verbose = true;
+        } else if (name == "--record") {
+            if (value.empty())
+                return Fail("--record: the file name is empty");
+            options.recordPath = value;
+        } else if (name == "--audio") {
+            if (value.empty())
+                return Fail("--audio: the file name is empty");
+            options.audioPath = value;
         } else if (LooksLikeOption(name) || (name.size() > 1 && name[0] == '-')) {
             return Fail("unknown option '" + name + "'");
         } else {
@@ -107,10 +115,19 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         }
     }
 
+    const bool records = !options.recordPath.empty() || !options.audioPath.empty();
+    const char* recordOption = options.recordPath.empty() ? "--audio" : "--record";
     if (options.window && options.headless)
         return Fail("--window and --headless cannot be combined");
-    if (scaleGiven && options.headless)
-        return Fail("--scale applies to a window; it cannot be combined with --headless");
+    if (options.window && records)
+        return Fail(std::string(recordOption) + " runs headless; it cannot be combined with --window");
+    if (options.mute && records)
+        return Fail(std::string(recordOption) + " always has the music; it cannot be combined with --mute");
+    if (scaleGiven && options.RunsHeadless() && options.recordPath.empty())
+        return Fail("--scale applies to a window or a --record video; it cannot be combined with " +
+                    std::string(options.headless ? "--headless" : "--audio") + " alone");
+    if (options.exitAfter == 0 && !options.recordPath.empty())
+        return Fail("--exit-after 0 shows no frame, which leaves nothing for --record to record");
     return result;
 }
 
@@ -138,12 +155,22 @@ const char* UsageText()
            "  --exit-after N     the exit key reads as pressed once N frames have been\n"
            "                     presented (exactly N frames are shown; 0: held at start)\n"
            "  --verbose          log each platform call (display, shell, sound) on stderr\n"
+           "  --record FILE      no display: write the run as a video with its music,\n"
+           "                     FILE ending in .mp4 (H.264, AAC), .mkv (H.264, FLAC) or\n"
+           "                     .webm (VP9, Opus); needs the ffmpeg program. --scale N\n"
+           "                     enlarges the 320 x 240 picture (default 3: 960 x 720)\n"
+           "  --audio FILE.wav   no display: write the music as 16-bit 48 kHz stereo WAV\n"
            "  --help             show this text\n"
            "  --version          show the version\n"
            "\n"
            "Frames are numbered from 0: 0 to 138 the intro, 139 to 418 the scenes.\n"
-           "Exit status: 0 when the demo ends or is quit, 2 for a bad command line,\n"
-           "a missing data root or an unusable --frames directory.\n";
+           "A recording follows the demo's own clock: the whole run lasts 76.191 s.\n"
+           "With no options and no display, velmora records velmora.mp4 in the current\n"
+           "directory instead.\n"
+           "Exit status: 0 when the demo ends or is quit, 1 when no display can be\n"
+           "opened or an output could not be written, 2 for a bad command line, a\n"
+           "missing data root, an unusable --frames directory or recording target, or\n"
+           "no ffmpeg; 130 or 143 when SIGINT or SIGTERM stopped a recording.\n";
 }
 
 const char* VersionText() { return "velmora " VELMORA_VERSION "\n"; }

@@ -1,6 +1,7 @@
 // The Linux command line. The handheld program took no options; these choose
 // how the platform layer stands in for the handheld (window or headless,
-// sound, data root) and what a run leaves behind (frames, checksums).
+// sound, data root) and what a run leaves behind (frames, checksums, a
+// video, a soundtrack).
 // Parsing works on strings only, touches no file and never exits, so tests
 // and fuzzers can call it directly.
 #pragma once
@@ -10,7 +11,7 @@
 
 struct CommandLine {
     bool window = false;      // --window: a window instead of full screen
-    int scale = 3;            // --scale N: whole-number window scale
+    int scale = 3;            // --scale N: whole-number window or video scale
     bool mute = false;        // --mute: no sound device
     std::string root;         // --root DIR: device root; empty keeps the build's data
     bool headless = false;    // --headless: no window, no sound device, virtual clock
@@ -18,6 +19,11 @@ struct CommandLine {
     bool checksums = false;   // --checksums: one hash line per presented frame
     long exitAfter = -1;      // --exit-after N: exit key once N frames are shown; -1: never
     bool verbose = false;     // --verbose: log platform calls
+    std::string recordPath;   // --record FILE: the run as a video with its music; headless
+    std::string audioPath;    // --audio FILE: the soundtrack as a WAV file; headless
+
+    // Headless asked for, or implied by a recording.
+    bool RunsHeadless() const { return headless || !recordPath.empty() || !audioPath.empty(); }
 };
 
 enum class CommandLineAction { kRun, kHelp, kVersion, kError };

@@ -1,17 +1,25 @@
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "app/app.h"
+#include "app/intro.h"
 #include "platform/device_files.h"
 #include "platform/frame_output.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
+#include "platform/recording.h"
 #include "platform/shell.h"
+#include "scenes/scene_set.h"
 
 namespace {
 
 constexpr int kExitBadSetUp = 2;
 constexpr int kExitFailed = 1;
+constexpr int kExitSignalBase = 128;  // the shell's convention: 128 + signal number
+constexpr int kRunFrames = kIntroFrames + kSceneCount * kFramesPerScene;  // 419
+constexpr const char* kFallbackRecording = "velmora.mp4";
 
 int Refuse(const std::string& message)
 {
@@ -22,7 +30,7 @@ int Refuse(const std::string& message)
 PlatformOptions ToPlatformOptions(const CommandLine& options)
 {
     PlatformOptions platform;
-    platform.headless = options.headless;
+    platform.headless = options.RunsHeadless();
     platform.window = options.window;
     platform.scale = options.scale;
     platform.mute = options.mute;
@@ -30,7 +38,26 @@ PlatformOptions ToPlatformOptions(const CommandLine& options)
     platform.framesDir = options.framesDir;
     platform.checksums = options.checksums;
     platform.exitAfter = static_cast<int>(options.exitAfter);
+    platform.recordPath = options.recordPath;
+    platform.audioPath = options.audioPath;
+    platform.recordFrames = options.exitAfter >= 0 ? static_cast<int>(std::min<long>(options.exitAfter, kRunFrames))
+                                                   : kRunFrames;
     return platform;
+}
+
+// Plays the demo on a started platform and finishes what it wrote.
+int Play()
+{
+    // No instance on Linux; the window shows as the program asks.
+    AppMain(nullptr, nullptr, "", kShowNormal);
+    std::fflush(stdout);
+    const RecordingResult recording = FinishRecording();
+    PlatformShutdown();
+    if (recording == RecordingResult::kInterrupted)
+        return kExitSignalBase + ExitSignal();
+    if (recording == RecordingResult::kFailed || FrameOutputFailed())
+        return kExitFailed;
+    return 0;
 }
 
 } // namespace
@@ -58,22 +85,35 @@ int VelmoraMain(int argc, const char* const* argv)
     if (!std::filesystem::is_directory(DeviceRoot(), error))
         return Refuse("data root '" + DeviceRoot() + "' is not a directory (give one with --root DIR)");
 
-    switch (PlatformStartup(ToPlatformOptions(options))) {
+    PlatformOptions platform = ToPlatformOptions(options);
+    PlatformStartupResult started = PlatformStartup(platform);
+    if (started == PlatformStartupResult::kNoDisplay && argc <= 1) {
+        // Nothing asked for a screen in particular: give the demo as a video.
+        const std::string target = std::filesystem::absolute(kFallbackRecording, error).string();
+        std::fprintf(stderr, "velmora: %s; recording the demo to %s instead\n", PlatformError().c_str(),
+                     target.c_str());
+        PlatformShutdown();
+        platform.headless = true;
+        platform.recordPath = target;
+        started = PlatformStartup(platform);
+    }
+    switch (started) {
     case PlatformStartupResult::kOk:
-        break;
+        return Play();
     case PlatformStartupResult::kNoDisplay:
-        std::fprintf(stderr, "velmora: %s; run 'velmora --headless' to play without a display\n",
+        std::fprintf(stderr,
+                     "velmora: %s; run 'velmora --headless' to play without a display, or 'velmora --record "
+                     "FILE.mp4' for a video\n",
                      PlatformError().c_str());
         PlatformShutdown();
         return kExitFailed;
     case PlatformStartupResult::kFramesDirUnusable:
         PlatformShutdown();
         return Refuse(PlatformError());
+    case PlatformStartupResult::kRecordingUnusable:
+        std::fprintf(stderr, "velmora: %s\n", PlatformError().c_str());
+        PlatformShutdown();
+        return kExitBadSetUp;
     }
-
-    // No instance on Linux; the window shows as the program asks.
-    AppMain(nullptr, nullptr, "", kShowNormal);
-    std::fflush(stdout);
-    PlatformShutdown();
-    return FrameOutputFailed() ? kExitFailed : 0;
+    return kExitFailed;
 }

@@ -60,6 +60,8 @@ void AdvanceVirtualTime(uint32_t ms)
 
 bool ClockIsVirtual() { return virtualClock; }
 
+uint32_t VirtualTimeNow() { return virtualTime; }
+
 void ResetClock(bool useVirtualClock)
 {
     virtualClock = useVirtualClock;

@@ -87,6 +87,7 @@ void FramePresented()
             ReportFailure(error);
     }
     presentedFrames++;
+    RecordPresentedFrame(surface, presentedFrames);
 }
 
 int PresentedFrameCount() { return presentedFrames; }

@@ -31,7 +31,7 @@ void OnExitSignal(int signal)
 
 bool ExitKeyDownNow()
 {
-    if (exitSignal != 0 || exitRequested || EscapeHeld())
+    if (exitSignal != 0 || exitRequested || EscapeHeld() || RecordingBroken())
         return true;
     int exitAfter = PlatformConfig().exitAfter;
     return exitAfter >= 0 && PresentedFrameCount() >= exitAfter;

@@ -9,7 +9,8 @@ constexpr int kExitKey = 197;
 // Called by the driver and the intro after every frame. Pumps window events
 // first. For kExitKey: nonzero (0x8000) while Escape is held or once it was
 // pressed, and from the moment the window is closed, SIGINT or SIGTERM
-// arrives, or --exit-after frames have been presented. Other codes: 0.
+// arrives, --exit-after frames have been presented or a recording broke.
+// Other codes: 0.
 uint16_t KeyState(int keyCode);
 
 // The signal that asked for the exit (SIGINT, SIGTERM), or 0. Lets the entry

@@ -55,6 +55,8 @@ PlatformStartupResult PlatformStartup(const PlatformOptions& options)
     currentOptions = options;
     if (currentOptions.scale < 1)
         currentOptions.scale = 1;
+    if (!currentOptions.recordPath.empty() || !currentOptions.audioPath.empty())
+        currentOptions.headless = true;
     lastError.clear();
     PlatformLog("PlatformStartup(%s%s, scale %d%s%s)", options.headless ? "headless" : "display",
                 options.window ? " window" : "", currentOptions.scale, options.mute ? ", mute" : "",
@@ -72,6 +74,14 @@ PlatformStartupResult PlatformStartup(const PlatformOptions& options)
     ResetExitState();
     ResetClock(currentOptions.headless);
     InstallSignalHandlers();
+    // After the handlers: from its first temporary file on, a recording
+    // cleans up after SIGINT and SIGTERM.
+    if (!StartRecording(currentOptions, &lastError)) {
+        RestoreSignalHandlers();
+        currentOptions = HeadlessDefaults();
+        ResetClock(true);
+        return PlatformStartupResult::kRecordingUnusable;
+    }
     started = true;
     return PlatformStartupResult::kOk;
 }
@@ -81,6 +91,7 @@ void PlatformShutdown()
     if (!started)
         return;
     PlatformLog("PlatformShutdown()");
+    AbortRecording();
     ShutdownSound();
     CloseDisplayWindow();
     RestoreSignalHandlers();

@@ -20,24 +20,29 @@ struct PlatformOptions {
     std::string framesDir;   // non-empty: write DIR/frame-NNNN.png per presented frame
     bool checksums = false;  // print "NNNN <hash>" per presented frame on stdout
     int exitAfter = -1;      // >= 0: the exit key reads pressed once this many frames are presented
+    std::string recordPath;  // non-empty: the run as a video with its music (recording.h); scale enlarges it
+    std::string audioPath;   // non-empty: the soundtrack as a WAV file
+    int recordFrames = 0;    // frames the recorded run will present, for its progress line; 0: unknown
 };
 
 enum class PlatformStartupResult {
     kOk,
     kNoDisplay,          // no window could be opened; PlatformError() says why
     kFramesDirUnusable,  // framesDir could not be created or is not writable
+    kRecordingUnusable,  // a recording target is unusable or ffmpeg is missing
 };
 
 // Called once by the entry point before anything else of the layer. Creates
 // framesDir when missing, installs the SIGINT/SIGTERM handlers, resets the
-// clock, frame counter and exit state, and (unless headless) opens the SDL
-// window, still hidden. On failure nothing stays open and PlatformError()
+// clock, frame counter and exit state, (unless headless) opens the SDL
+// window, still hidden, and starts a recording when one is asked for (which
+// makes the run headless). On failure nothing stays open and PlatformError()
 // holds one line naming the thing and the reason.
 PlatformStartupResult PlatformStartup(const PlatformOptions& options);
 
 // Called once by the entry point at the very end (also after a failed
-// start-up). Leaves full screen, closes the window, audio and SDL, restores
-// the signal handlers. Safe to call twice.
+// start-up). Leaves full screen, closes the window, audio and SDL, removes an
+// unfinished recording, restores the signal handlers. Safe to call twice.
 void PlatformShutdown();
 
 // The options of the current run (defaults before PlatformStartup).

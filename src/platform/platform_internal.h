@@ -34,9 +34,21 @@ void RestoreSignalHandlers();
 
 // Clock (clock.cpp).
 void ResetClock(bool virtualClock);
+// The virtual time, read without logging (recording runs on it).
+uint32_t VirtualTimeNow();
 
 // Frame output (frame_output.cpp).
 bool StartFrameOutput(const PlatformOptions& options, std::string* error);
 
 // Sound (sound.cpp): closes whatever the program left open.
 void ShutdownSound();
+
+// Recording (recording.cpp). StartRecording checks the targets and ffmpeg
+// and starts writing; false and *error set when it cannot. Frame output
+// hands over every presented frame. A broken recording (ffmpeg gone, a full
+// disk) makes the exit key read pressed, so the run stops. AbortRecording
+// removes whatever FinishRecording did not complete.
+bool StartRecording(const PlatformOptions& options, std::string* error);
+void RecordPresentedFrame(const uint8_t* surface, int framesPresented);
+bool RecordingBroken();
+void AbortRecording();

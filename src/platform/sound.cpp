@@ -13,6 +13,17 @@
 namespace {
 
 constexpr int kMixChunkFrames = 512;
+constexpr int kCaptureChunkFrames = kCaptureRate / 10;
+constexpr int kCaptureFramesPerMs = kCaptureRate / 1000;
+
+// Recording state; only the program's thread touches it (no device runs).
+struct Capture {
+    bool on = false;
+    SoundSink sink;
+    uint32_t startTime = 0;
+    int64_t frames = 0;
+    std::vector<int16_t> buffer;
+} capture;
 
 // Guards everything below against the audio device's callback thread.
 std::mutex soundMutex;
@@ -69,14 +80,16 @@ bool FSOUND_SetMixer(int mixer)
 
 bool FSOUND_Init(int rate, int maxSoftwareChannels, unsigned flags)
 {
+    CatchUpSoundCapture();
     Record("FSOUND_Init(%d, %d, %u)", rate, maxSoftwareChannels, flags);
     {
         std::lock_guard<std::mutex> lock(soundMutex);
-        mixRate = rate > 0 ? rate : 44100;
+        // A recording mixes at its own rate whatever the program asks for.
+        mixRate = capture.on ? kCaptureRate : rate > 0 ? rate : 44100;
         initialised = true;
     }
     const PlatformOptions& options = PlatformConfig();
-    if (!options.headless && !options.mute)
+    if (!options.headless && !options.mute && !capture.on)
         OpenSoundDevice(mixRate);
     return true;
 }
@@ -97,6 +110,7 @@ MusicModule* FMUSIC_LoadSong(const char* name)
 
 bool FMUSIC_SetMasterVolume(MusicModule* song, int volume)
 {
+    CatchUpSoundCapture();
     Record("FMUSIC_SetMasterVolume(%s, %d)", Name(song, "song"), volume);
     std::lock_guard<std::mutex> lock(soundMutex);
     if (!IsLive(song))
@@ -122,6 +136,7 @@ SoundStream* FSOUND_Stream_OpenFile(const char* name, unsigned mode, int length)
 
 bool FMUSIC_PlaySong(MusicModule* song)
 {
+    CatchUpSoundCapture();
     Record("FMUSIC_PlaySong(%s)", Name(song, "song"));
     std::lock_guard<std::mutex> lock(soundMutex);
     if (!IsLive(song))
@@ -132,6 +147,7 @@ bool FMUSIC_PlaySong(MusicModule* song)
 
 int FSOUND_Stream_Play(int channel, SoundStream* stream)
 {
+    CatchUpSoundCapture();
     std::unique_lock<std::mutex> lock(soundMutex);
     int used = -1;
     if (IsLive(stream)) {
@@ -145,6 +161,7 @@ int FSOUND_Stream_Play(int channel, SoundStream* stream)
 
 bool FMUSIC_SetOrder(MusicModule* song, int order)
 {
+    CatchUpSoundCapture();
     Record("FMUSIC_SetOrder(%s, %d)", Name(song, "song"), order);
     std::lock_guard<std::mutex> lock(soundMutex);
     if (!IsLive(song))
@@ -155,6 +172,7 @@ bool FMUSIC_SetOrder(MusicModule* song, int order)
 
 bool FMUSIC_FreeSong(MusicModule* song)
 {
+    CatchUpSoundCapture();
     Record("FMUSIC_FreeSong(%s)", Name(song, "song"));
     std::lock_guard<std::mutex> lock(soundMutex);
     if (!IsLive(song))
@@ -166,6 +184,7 @@ bool FMUSIC_FreeSong(MusicModule* song)
 
 bool FSOUND_Stream_Close(SoundStream* stream)
 {
+    CatchUpSoundCapture();
     Record("FSOUND_Stream_Close(%s)", Name(stream, "stream"));
     std::lock_guard<std::mutex> lock(soundMutex);
     if (!IsLive(stream))
@@ -177,6 +196,7 @@ bool FSOUND_Stream_Close(SoundStream* stream)
 
 void FSOUND_Close()
 {
+    CatchUpSoundCapture();
     Record("FSOUND_Close()");
     CloseSoundDevice();
     std::lock_guard<std::mutex> lock(soundMutex);
@@ -225,8 +245,39 @@ int SongOrderPosition(MusicModule* song)
 
 void SetSoundCallLog(std::vector<std::string>* log) { callLog = log; }
 
+void StartSoundCapture(SoundSink sink)
+{
+    capture.on = true;
+    capture.sink = std::move(sink);
+    capture.startTime = VirtualTimeNow();
+    capture.frames = 0;
+    capture.buffer.resize(static_cast<size_t>(kCaptureChunkFrames) * 2);
+}
+
+void CatchUpSoundCapture()
+{
+    if (!capture.on)
+        return;
+    const int64_t due = static_cast<int64_t>(VirtualTimeNow() - capture.startTime) * kCaptureFramesPerMs;
+    while (capture.frames < due) {
+        const int count = static_cast<int>(std::min<int64_t>(due - capture.frames, kCaptureChunkFrames));
+        MixSound(capture.buffer.data(), count);
+        capture.sink(capture.buffer.data(), count);
+        capture.frames += count;
+    }
+}
+
+void StopSoundCapture()
+{
+    capture.on = false;
+    capture.sink = nullptr;
+}
+
+int64_t CapturedSoundFrames() { return capture.frames; }
+
 void ShutdownSound()
 {
+    StopSoundCapture();
     CloseSoundDevice();
     std::lock_guard<std::mutex> lock(soundMutex);
     for (MusicModule* song : liveModules)

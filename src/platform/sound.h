@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,20 @@ void FSOUND_Close();                                         // closes the audio
 // recorder can pull the audio in step with the virtual clock.
 void MixSound(int16_t* out, int frames);
 int SoundMixRate();
+
+// Recording (headless only): from StartSoundCapture on, the sound follows
+// the virtual clock instead of a device. Before any call above changes what
+// plays, and at every CatchUpSoundCapture, all that is due up to the current
+// virtual time is mixed and handed to the sink, so an order jump or a stop
+// lands on the sample of the virtual time at which the program made it.
+// Virtual time counts from the StartSoundCapture call.
+constexpr int kCaptureRate = 48000;  // 48 samples a millisecond: frame times fall on samples
+using SoundSink = std::function<void(const int16_t* frames, int count)>;  // interleaved stereo
+void StartSoundCapture(SoundSink sink);
+void CatchUpSoundCapture();
+void StopSoundCapture();
+// Stereo frames handed to the sink so far.
+int64_t CapturedSoundFrames();
 
 // The order position a song is playing at, -1 for a null or freed handle.
 // For tests and the recorder; the program itself never asks.

@@ -7,22 +7,9 @@
 
 #include "platform/frame_output.h"
 #include "platform/gx.h"
+#include "platform/surface_rgb.h"
 
 namespace {
-
-// Widen by repeating the top bits, so 0 stays 0 and full scale becomes 255.
-void SurfaceRowToRgb(const uint8_t* line, uint8_t* rgb)
-{
-    for (int x = 0; x < kDisplayWidth; x++) {
-        unsigned pixel = line[2 * x] | line[2 * x + 1] << 8;
-        unsigned r = pixel >> 11;
-        unsigned g = (pixel >> 5) & 63;
-        unsigned b = pixel & 31;
-        rgb[3 * x] = static_cast<uint8_t>(r << 3 | r >> 2);
-        rgb[3 * x + 1] = static_cast<uint8_t>(g << 2 | g >> 4);
-        rgb[3 * x + 2] = static_cast<uint8_t>(b << 3 | b >> 2);
-    }
-}
 
 // libpng reports errors by longjmp; this keeps the setjmp frame free of
 // objects with destructors.
@@ -46,7 +33,7 @@ bool WritePng(FILE* file, const uint8_t* surface, const char** failure)
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < kDisplayLines; y++) {
-        SurfaceRowToRgb(surface + y * kDisplayLineBytes, row);
+        SurfaceLineToRgb(surface + y * kDisplayLineBytes, row);
         png_write_row(png, row);
     }
     png_write_end(png, info);
