@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,11 +49,19 @@ ChildProcess::~ChildProcess()
 {
     CloseInput();
     Kill();
+    if (errorOutput_ >= 0)
+        close(errorOutput_);
 }
 
-bool ChildProcess::Start(const std::vector<std::string>& argv, bool pipeInput, const std::string& logPath,
-                         std::string* error)
+bool ChildProcess::Start(const std::vector<std::string>& argv, bool pipeInput, std::string* error)
 {
+    if (errorOutput_ >= 0)
+        close(errorOutput_);
+    errorOutput_ = memfd_create("child-stderr", MFD_CLOEXEC);
+    if (errorOutput_ < 0) {
+        *error = std::string("cannot make room for its messages: ") + std::strerror(errno);
+        return false;
+    }
     int pipeEnds[2] = {-1, -1};
     if (pipeInput && pipe2(pipeEnds, O_CLOEXEC) != 0) {
         *error = std::string("cannot make a pipe: ") + std::strerror(errno);
@@ -66,7 +75,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, bool pipeInput, c
     else
         posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&files, errorOutput_, STDERR_FILENO);
 
     // Its own process group; default signal dispositions and an empty mask,
     // whatever we ignore (SIGPIPE while recording) or block.
@@ -149,6 +158,23 @@ ChildProcess::Outcome ChildProcess::Wait(int* status)
             return Outcome::kFailed;
         }
     }
+}
+
+std::string ChildProcess::ErrorOutput() const
+{
+    std::string text;
+    if (errorOutput_ < 0)
+        return text;
+    char buffer[4096];
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t got = pread(errorOutput_, buffer, sizeof buffer, offset);
+        if (got <= 0)
+            break;
+        text.append(buffer, static_cast<size_t>(got));
+        offset += got;
+    }
+    return text;
 }
 
 void ChildProcess::Kill()

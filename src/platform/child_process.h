@@ -1,6 +1,6 @@
 // A helper program (ffmpeg) run beside the demo: its standard input a pipe
-// we write, its standard output discarded, its standard error kept in a log
-// file for when it fails. It runs in a process group of its own, so Ctrl-C
+// we write, its standard output discarded, its standard error kept in memory
+// (not on a disk that may be full) for when it fails. It runs in a process group of its own, so Ctrl-C
 // at the terminal reaches only us and we decide when it stops.
 #pragma once
 
@@ -28,8 +28,7 @@ public:
     // argv[0] is the program's path. With pipeInput the child reads what
     // Write sends; otherwise its input is /dev/null. False and *error set
     // when it cannot be started.
-    bool Start(const std::vector<std::string>& argv, bool pipeInput, const std::string& logPath,
-               std::string* error);
+    bool Start(const std::vector<std::string>& argv, bool pipeInput, std::string* error);
 
     // Sends all bytes. kFailed when the child no longer reads (it has ended
     // or closed its input); kInterrupted when SIGINT or SIGTERM came first.
@@ -45,7 +44,11 @@ public:
 
     bool Running() const { return pid_ > 0; }
 
+    // What the last child started wrote on its standard error.
+    std::string ErrorOutput() const;
+
 private:
     pid_t pid_ = -1;
     int input_ = -1;
+    int errorOutput_ = -1;
 };

@@ -30,6 +30,11 @@ void Redraw()
     SDL_RenderPresent(renderer);
 }
 
+bool IsInvisibleDriver(const char* name)
+{
+    return name && (SDL_strcmp(name, "offscreen") == 0 || SDL_strcmp(name, "dummy") == 0);
+}
+
 } // namespace
 
 DisplayRect FitDisplay(int outWidth, int outHeight)
@@ -49,6 +54,14 @@ bool OpenDisplayWindow(const PlatformOptions& options, std::string* error)
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *error = std::string("cannot open a display: ") + SDL_GetError();
+        return false;
+    }
+    // With no display to reach SDL falls back on drivers that show nothing;
+    // a run there would play to no one. Only a user who names one gets it.
+    if (!SDL_getenv("SDL_VIDEODRIVER") && IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+        *error = std::string("cannot open a display: none found (SDL offers only its ") +
+                 SDL_GetCurrentVideoDriver() + " driver)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");

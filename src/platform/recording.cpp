@@ -79,44 +79,52 @@ void ShowUntil(int64_t slot)
     }
 }
 
-void TakeSound(const int16_t* frames, int count)
-{
-    Session& s = *session;
-    std::string error;
-    if (s.failed)
-        return;
-    if (s.mixTrack.IsOpen() && !s.mixTrack.Write(frames, count, &error))
-        return Fail(error);
-    if (s.audioTrack.IsOpen() && !s.audioTrack.Write(frames, count, &error))
-        return Fail(error);
-}
-
 std::string DirectoryOf(const std::string& path)
 {
     const fs::path parent = fs::path(path).parent_path();
     return parent.empty() ? "." : parent.string();
 }
 
-// A target must be a file name in an existing directory, and not anything
-// but a regular file already there (a device, a directory, a pipe).
-bool CheckTarget(const std::string& path, std::string* error)
+void TakeSound(const int16_t* frames, int count)
+{
+    Session& s = *session;
+    std::string reason;
+    if (s.failed)
+        return;
+    if (s.mixTrack.IsOpen() && !s.mixTrack.Write(frames, count, &reason))
+        return Fail("writing in " + DirectoryOf(s.videoTarget) + ": " + reason);
+    if (s.audioTrack.IsOpen() && !s.audioTrack.Write(frames, count, &reason))
+        return Fail("writing in " + DirectoryOf(s.audioTarget) + ": " + reason);
+}
+
+// What failure messages start with.
+std::string Subject(const Session& s)
+{
+    return s.videoTarget.empty() ? "cannot write " + s.audioTarget : "cannot record " + s.videoTarget;
+}
+
+// A target must name a file in an existing directory, and nothing but a
+// regular file may be there already (not a directory, a device, a pipe).
+// *reason completes "cannot record to TARGET: ".
+bool CheckTarget(const std::string& path, std::string* reason)
 {
     struct stat info;
-    if (!path.empty() && path.back() == '/') {
-        *error = path + " names a directory, not a file";
+    const bool exists = stat(path.c_str(), &info) == 0;
+    if ((exists && S_ISDIR(info.st_mode)) || (!path.empty() && path.back() == '/')) {
+        *reason = "it is a directory";
         return false;
     }
-    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        *error = path + " exists and is not a regular file";
+    if (exists && !S_ISREG(info.st_mode)) {
+        *reason = "it exists and is not a regular file";
         return false;
     }
     const std::string dir = DirectoryOf(path);
     if (stat(dir.c_str(), &info) != 0) {
-        *error = "directory " + dir + ": " + std::strerror(errno);
+        *reason = "directory " + dir + ": " + std::strerror(errno);
         return false;
     }
     if (!S_ISDIR(info.st_mode)) {
-        *error = dir + " is not a directory";
+        *reason = dir + " is not a directory";
         return false;
     }
     return true;
@@ -130,14 +138,14 @@ std::string TemporaryPattern(const std::string& target, const char* tag)
 
 bool StartVideo(Session& s, std::string* error)
 {
+    std::string reason;
+    if (!CheckTarget(s.videoTarget, &reason)) {
+        *error = "cannot record to " + s.videoTarget + ": " + reason;
+        return false;
+    }
     s.format = RecordFormatFor(s.videoTarget);
     if (!s.format) {
         *error = "cannot record to " + s.videoTarget + ": the file name must end in " + RecordExtensions();
-        return false;
-    }
-    std::string reason;
-    if (!CheckTarget(s.videoTarget, &reason)) {
-        *error = "cannot record to " + reason;
         return false;
     }
     const std::string ffmpeg = FindProgram("ffmpeg");
@@ -155,8 +163,11 @@ bool StartVideo(Session& s, std::string* error)
     }
     s.workDir = pattern;
     s.mixTrackPath = s.workDir + "/soundtrack.wav";
-    if (!s.mixTrack.Open(s.mixTrackPath, kCaptureRate, error))
+    std::string openReason;
+    if (!s.mixTrack.Open(s.mixTrackPath, kCaptureRate, &openReason)) {
+        *error = "cannot record to " + s.videoTarget + ": " + openReason;
         return false;
+    }
     s.shown.assign(kDisplayBytes, 0);  // the cleared display, until the first frame
     s.rgb.resize(ScaledRgbBytes(s.scale));
     return s.video.Start(ffmpeg, *s.format, s.workDir, kDisplayWidth * s.scale, kDisplayLines * s.scale, error);
@@ -171,7 +182,7 @@ bool StartSoundtrack(Session& s, std::string* error)
     }
     std::string reason;
     if (!CheckTarget(target, &reason)) {
-        *error = "cannot write the soundtrack to " + reason;
+        *error = "cannot write the soundtrack to " + target + ": " + reason;
         return false;
     }
     std::string pattern = TemporaryPattern(target, ".part");
@@ -181,9 +192,17 @@ bool StartSoundtrack(Session& s, std::string* error)
                  std::strerror(errno);
         return false;
     }
+    // mkstemp makes it private; the finished file gets the usual permissions.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
     close(fd);
     s.audioTemp = pattern;
-    return s.audioTrack.Open(s.audioTemp, kCaptureRate, error);
+    if (!s.audioTrack.Open(s.audioTemp, kCaptureRate, &reason)) {
+        *error = "cannot write the soundtrack to " + target + ": " + reason;
+        return false;
+    }
+    return true;
 }
 
 // Removes every temporary file and puts things back as they were.
@@ -215,34 +234,40 @@ std::string SizeOf(const std::string& path)
     return error ? "size unknown" : FormatSize(bytes);
 }
 
-bool Complete(Session& s, std::string* error)
+// Closes the files, lets ffmpeg finish and gives every file its name. False
+// and *reason set when any step fails.
+bool Complete(Session& s, std::string* reason)
 {
     if (!s.videoTarget.empty() && s.video.FramesWritten() == 0) {
-        *error = "nothing to record: the run showed no frame";
+        *reason = "the run showed no frame";
         return false;
     }
-    if (s.mixTrack.IsOpen() && !s.mixTrack.Close(error))
+    if (s.mixTrack.IsOpen() && !s.mixTrack.Close(reason)) {
+        *reason = "writing in " + DirectoryOf(s.videoTarget) + ": " + *reason;
         return false;
-    if (s.audioTrack.IsOpen() && !s.audioTrack.Close(error))
+    }
+    if (s.audioTrack.IsOpen() && !s.audioTrack.Close(reason)) {
+        *reason = "writing in " + DirectoryOf(s.audioTarget) + ": " + *reason;
         return false;
+    }
     if (!s.videoTarget.empty()) {
         s.progress.Stage("finishing the picture, then adding the sound");
         const std::string output = s.workDir + "/recording" + s.format->extension;
-        const VideoRecorder::Outcome muxed = s.video.Finish(s.mixTrackPath, output, error);
-        if (muxed != VideoRecorder::Outcome::kOk)
+        if (s.video.Finish(s.mixTrackPath, output, reason) != VideoRecorder::Outcome::kOk)
             return false;
         if (std::rename(output.c_str(), s.videoTarget.c_str()) != 0) {
-            *error = "cannot write " + s.videoTarget + ": " + std::strerror(errno);
+            *reason = std::string("cannot give it its name: ") + std::strerror(errno);
             return false;
         }
     }
-    if (!s.audioTarget.empty()) {
-        if (std::rename(s.audioTemp.c_str(), s.audioTarget.c_str()) != 0) {
-            *error = "cannot write " + s.audioTarget + ": " + std::strerror(errno);
-            return false;
-        }
-        s.audioTemp.clear();
+    if (!s.audioTarget.empty() && std::rename(s.audioTemp.c_str(), s.audioTarget.c_str()) != 0) {
+        *reason = "cannot give " + s.audioTarget + " its name: " + std::strerror(errno);
+        // Both files or neither.
+        if (!s.videoTarget.empty())
+            std::remove(s.videoTarget.c_str());
+        return false;
     }
+    s.audioTemp.clear();
     return true;
 }
 
@@ -312,9 +337,10 @@ RecordingResult FinishRecording()
         ShowUntil(SlotAt(Elapsed()));
     StopSoundCapture();
 
-    std::string error = s.failure;
-    const bool written = !s.failed && ExitSignal() == 0 && Complete(s, &error);
+    std::string reason = s.failure;
+    const bool written = !s.failed && ExitSignal() == 0 && Complete(s, &reason);
     const int signal = ExitSignal();
+    const std::string subject = Subject(s), ffmpegLog = s.video.FfmpegLog();
     const std::string videoTarget = s.videoTarget, audioTarget = s.audioTarget;
     const int width = kDisplayWidth * s.scale, height = kDisplayLines * s.scale;
     const long long videoMs = s.video.FramesWritten() * kRecordFrameMs;
@@ -322,11 +348,13 @@ RecordingResult FinishRecording()
     EndSession();
 
     if (signal != 0) {
-        PlatformWarn("%s; nothing was written", signal == SIGINT ? "interrupted (SIGINT)" : "terminated (SIGTERM)");
+        PlatformWarn("%s: %s; nothing was written", subject.c_str(),
+                     signal == SIGINT ? "interrupted (SIGINT)" : "terminated (SIGTERM)");
         return RecordingResult::kInterrupted;
     }
     if (!written) {
-        PlatformWarn("%s; nothing was written", error.c_str());
+        PlatformWarn("%s: %s; nothing was written", subject.c_str(), reason.c_str());
+        std::fputs(ffmpegLog.c_str(), stderr);
         return RecordingResult::kFailed;
     }
     if (!videoTarget.empty())

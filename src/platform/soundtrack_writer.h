@@ -13,19 +13,18 @@ public:
     SoundtrackWriter(const SoundtrackWriter&) = delete;
     SoundtrackWriter& operator=(const SoundtrackWriter&) = delete;
 
-    // Creates or truncates `path`. False and *error set when it cannot.
-    bool Open(const std::string& path, int rate, std::string* error);
-    // Appends `count` interleaved stereo frames. False and *error set when
+    // Creates or truncates `path`. False and *reason set when it cannot.
+    bool Open(const std::string& path, int rate, std::string* reason);
+    // Appends `count` interleaved stereo frames. False and *reason set when
     // they could not all be written (a full disk, an I/O error).
-    bool Write(const int16_t* frames, int count, std::string* error);
-    // Completes the header and closes. False and *error set on failure.
-    bool Close(std::string* error);
+    bool Write(const int16_t* frames, int count, std::string* reason);
+    // Completes the header and closes. False and *reason set on failure.
+    bool Close(std::string* reason);
 
     bool IsOpen() const { return file_ != nullptr; }
     int64_t Frames() const { return frames_; }
 
 private:
     SNDFILE* file_ = nullptr;
-    std::string path_;
     int64_t frames_ = 0;
 };

@@ -2,7 +2,7 @@
 
 #include <sys/wait.h>
 
-#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -19,10 +19,10 @@ void Append(std::vector<std::string>& to, const std::vector<std::string>& more)
     to.insert(to.end(), more.begin(), more.end());
 }
 
-// The last lines of ffmpeg's log, indented, each on its own line.
-std::string LogTail(const std::string& path)
+// The last lines of ffmpeg's messages, each on a line of its own.
+std::string LastLines(const std::string& text)
 {
-    std::ifstream log(path);
+    std::istringstream log(text);
     std::vector<std::string> lines;
     for (std::string line; std::getline(log, line);)
         if (!line.empty())
@@ -30,7 +30,7 @@ std::string LogTail(const std::string& path)
     std::string tail;
     const size_t first = lines.size() > kLogLinesShown ? lines.size() - kLogLinesShown : 0;
     for (size_t i = first; i < lines.size(); i++)
-        tail += "\n  ffmpeg: " + lines[i];
+        tail += "ffmpeg: " + lines[i] + "\n";
     return tail;
 }
 
@@ -42,7 +42,6 @@ bool VideoRecorder::Start(const std::string& ffmpeg, const RecordFormat& format,
     format_ = &format;
     program_ = ffmpeg;
     workDir_ = workDir;
-    logPath_ = workDir + "/ffmpeg.log";
     frameBytes_ = static_cast<size_t>(width) * height * 3;
     frames_ = 0;
 
@@ -56,7 +55,7 @@ bool VideoRecorder::Start(const std::string& ffmpeg, const RecordFormat& format,
     Append(args, {"-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p", "-colorspace", "bt709",
                   "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv", "-f", "matroska",
                   workDir + "/video.mkv"});
-    return ffmpeg_.Start(args, true, logPath_, error);
+    return ffmpeg_.Start(args, true, error);
 }
 
 VideoRecorder::Outcome VideoRecorder::WriteFrame(const uint8_t* rgb, std::string* error)
@@ -94,7 +93,7 @@ VideoRecorder::Outcome VideoRecorder::Finish(const std::string& soundtrackWav, c
     if (std::string(format_->container) == "mp4")
         Append(args, {"-movflags", "+faststart"});
     Append(args, {"-f", format_->container, output});
-    if (!ffmpeg_.Start(args, false, logPath_, error))
+    if (!ffmpeg_.Start(args, false, error))
         return Outcome::kFailed;
     waited = ffmpeg_.Wait(&status);
     if (waited != Outcome::kOk)
@@ -112,6 +111,7 @@ void VideoRecorder::Abort()
 
 VideoRecorder::Outcome VideoRecorder::Failed(const char* stage, int status, std::string* error)
 {
-    *error = "ffmpeg " + std::string(stage) + " (" + DescribeExit(status) + ")" + LogTail(logPath_);
+    *error = "ffmpeg " + std::string(stage) + " (" + DescribeExit(status) + ")";
+    log_ = LastLines(ffmpeg_.ErrorOutput());
     return Outcome::kFailed;
 }

@@ -27,13 +27,16 @@ public:
     Outcome WriteFrame(const uint8_t* rgb, std::string* error);
 
     // Ends the first pass, muxes it with the soundtrack into `output` and
-    // waits for both. On kFailed *error holds ffmpeg's account.
+    // waits for both. On kFailed *error says which pass failed and how, and
+    // FfmpegLog() gives ffmpeg's own last words.
     Outcome Finish(const std::string& soundtrackWav, const std::string& output, std::string* error);
 
     // Stops ffmpeg at once; what it wrote is left for the caller to remove.
     void Abort();
 
     int64_t FramesWritten() const { return frames_; }
+    // The last lines ffmpeg wrote on its standard error, after a failure.
+    const std::string& FfmpegLog() const { return log_; }
 
 private:
     Outcome Failed(const char* stage, int status, std::string* error);
@@ -42,7 +45,7 @@ private:
     const RecordFormat* format_ = nullptr;
     std::string program_;
     std::string workDir_;
-    std::string logPath_;
     size_t frameBytes_ = 0;
     int64_t frames_ = 0;
+    std::string log_;
 };
