@@ -283,12 +283,6 @@ bool StartRecording(const PlatformOptions& options, std::string* error)
     s.audioTarget = options.audioPath;
     s.scale = options.scale;
     s.startTime = VirtualTimeNow();
-    if (!s.videoTarget.empty() && !s.audioTarget.empty() &&
-        fs::weakly_canonical(s.videoTarget) == fs::weakly_canonical(s.audioTarget)) {
-        *error = "--record and --audio name the same file, " + s.videoTarget;
-        session.reset();
-        return false;
-    }
     if ((!s.audioTarget.empty() && !StartSoundtrack(s, error)) || (!s.videoTarget.empty() && !StartVideo(s, error))) {
         EndSession();
         return false;

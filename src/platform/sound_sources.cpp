@@ -81,6 +81,9 @@ MusicModule* LoadModule(const std::string& path, std::string* reason)
         return nullptr;
     }
     openmpt_free_string(errorMessage);
+    // Without dither the same module always gives the same samples, so a
+    // recorded soundtrack is as repeatable as the frames.
+    openmpt_module_ctl_set_integer(player, "dither", 0);
     auto* module = new MusicModule;
     module->player = player;
     return module;
