@@ -82,6 +82,13 @@ TEST(CommandLine, BadCommandLinesGiveOneLineNamingTheProblem)
         {{"--mute=yes"}, "--mute"},
         {{"--window", "--headless"}, "--headless"},
         {{"--headless", "--scale", "2"}, "--scale"},
+        {{"--record"}, "--record"},
+        {{"--record="}, "--record"},
+        {{"--audio", ""}, "--audio"},
+        {{"--record", "a.mp4", "--window"}, "--window"},
+        {{"--audio", "a.wav", "--mute"}, "--mute"},
+        {{"--audio", "a.wav", "--scale", "2"}, "--scale"},
+        {{"--record", "a.mp4", "--exit-after", "0"}, "--exit-after 0"},
     };
     for (const Case& c : cases) {
         std::string joined;
@@ -92,6 +99,24 @@ TEST(CommandLine, BadCommandLinesGiveOneLineNamingTheProblem)
         EXPECT_NE(parsed.error.find(c.mentions), std::string::npos) << joined << " -> " << parsed.error;
         EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << joined;
     }
+}
+
+TEST(CommandLine, RecordingsRunHeadlessAndTakeAScale)
+{
+    ParsedCommandLine parsed = Parse({"--record", "demo.mp4", "--scale", "2", "--audio=music.wav", "--exit-after", "1"});
+    ASSERT_EQ(parsed.action, CommandLineAction::kRun) << parsed.error;
+    EXPECT_EQ(parsed.options.recordPath, "demo.mp4");
+    EXPECT_EQ(parsed.options.audioPath, "music.wav");
+    EXPECT_EQ(parsed.options.scale, 2);
+    EXPECT_TRUE(parsed.options.RunsHeadless());
+
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--audio", "m.wav", "--exit-after", "0"},
+                                                 std::vector<std::string>{"--headless", "--record", "d.mkv"}}) {
+        parsed = Parse(args);
+        ASSERT_EQ(parsed.action, CommandLineAction::kRun) << parsed.error;
+        EXPECT_TRUE(parsed.options.RunsHeadless()) << args[1];
+    }
+    EXPECT_FALSE(Parse({"--mute"}).options.RunsHeadless());
 }
 
 TEST(CommandLine, WholeNumberLimitsAreInclusive)
@@ -106,6 +131,7 @@ TEST(CommandLine, HelpListsEveryAcceptedOption)
 {
     const std::string usage = UsageText();
     for (const char* option : {"--window", "--scale", "--mute", "--root", "--headless", "--frames",
-                               "--checksums", "--exit-after", "--verbose", "--help", "--version"})
+                               "--checksums", "--exit-after", "--verbose", "--record", "--audio", "--help",
+                               "--version"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }

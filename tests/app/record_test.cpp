@@ -486,7 +486,8 @@ TEST(Record, WithoutADisplayNoOptionsRecordVelmoraMp4Instead)
 TEST(RecordSlow, WithoutADisplayTheWholeDemoBecomesVelmoraMp4)
 {
     REQUIRE_FFMPEG();
-    if (!std::getenv("VELMORA_SLOW_TESTS"))
+    const char* slow = std::getenv("VELMORA_SLOW_TESTS");
+    if (!slow || !*slow || std::string(slow) == "0")
         GTEST_SKIP() << "set VELMORA_SLOW_TESTS=1 to record the whole demo";
     TempDir dir;
     const Result run = RunVelmora({}, "SDL_VIDEODRIVER=no-such-driver", dir.path());

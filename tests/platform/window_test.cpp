@@ -158,6 +158,37 @@ TEST(WindowFailure, NoDisplayIsReportedNotFatal)
     unsetenv("SDL_VIDEODRIVER");
 }
 
+TEST(WindowFailure, DriversThatShowNothingCountAsNoDisplayUnlessAskedFor)
+{
+    // Without any display SDL falls back on its offscreen driver; a run
+    // there would play to no one.
+    unsetenv("SDL_VIDEODRIVER");
+    const char* saved[] = {"DISPLAY", "WAYLAND_DISPLAY"};
+    std::string values[2];
+    for (int i = 0; i < 2; i++) {
+        const char* value = std::getenv(saved[i]);
+        values[i] = value ? value : "";
+        unsetenv(saved[i]);
+    }
+    PlatformOptions options;
+    options.window = true;
+    const PlatformStartupResult result = PlatformStartup(options);
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    PlatformShutdown();
+    for (int i = 0; i < 2; i++)
+        if (!values[i].empty())
+            setenv(saved[i], values[i].c_str(), 1);
+    if (result == PlatformStartupResult::kOk && driver != "offscreen" && driver != "dummy")
+        GTEST_SKIP() << "a real display is reachable here through " << driver;
+    EXPECT_EQ(result, PlatformStartupResult::kNoDisplay) << "SDL driver " << driver;
+
+    // Named by the user, the offscreen driver is theirs to have.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    EXPECT_EQ(PlatformStartup(options), PlatformStartupResult::kOk) << PlatformError();
+    PlatformShutdown();
+    unsetenv("SDL_VIDEODRIVER");
+}
+
 TEST(WindowFailure, HeadlessAndMutedRunsOpenNoSdl)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);

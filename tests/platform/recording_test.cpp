@@ -1,0 +1,175 @@
+// The parts a recording is made of, in-process: the enlarged picture, the
+// container chosen by name, the sound mixed in step with the virtual clock,
+// and the progress line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/device_files.h"
+#include "platform/gx.h"
+#include "platform/record_format.h"
+#include "platform/record_progress.h"
+#include "platform/sound.h"
+#include "platform/surface_rgb.h"
+#include "platform_fixtures.h"
+
+namespace {
+
+std::vector<uint8_t> PatternSurface()
+{
+    std::vector<uint8_t> surface(kDisplayBytes);
+    for (int i = 0; i < kDisplayBytes / 2; i++) {
+        const uint16_t pixel = static_cast<uint16_t>(i * 2654435761u >> 7);
+        surface[2 * i] = pixel & 0xff;
+        surface[2 * i + 1] = pixel >> 8;
+    }
+    return surface;
+}
+
+} // namespace
+
+TEST(SurfaceRgb, ChannelsWidenByRepeatingTheirTopBits)
+{
+    struct {
+        uint16_t pixel;
+        uint8_t r, g, b;
+    } cases[] = {
+        {0x0000, 0, 0, 0},       {0xFFFF, 255, 255, 255}, {0xF800, 255, 0, 0},
+        {0x07E0, 0, 255, 0},     {0x001F, 0, 0, 255},     {0x0821, 8, 4, 8},
+        {0x8410, 132, 130, 132},
+    };
+    for (const auto& c : cases) {
+        uint8_t line[kDisplayLineBytes] = {static_cast<uint8_t>(c.pixel & 0xff), static_cast<uint8_t>(c.pixel >> 8)};
+        uint8_t rgb[kDisplayWidth * 3];
+        SurfaceLineToRgb(line, rgb);
+        EXPECT_EQ(rgb[0], c.r) << std::hex << c.pixel;
+        EXPECT_EQ(rgb[1], c.g) << std::hex << c.pixel;
+        EXPECT_EQ(rgb[2], c.b) << std::hex << c.pixel;
+    }
+}
+
+TEST(SurfaceRgb, EnlargedPictureIsScaleSquaresOfTheSurfacePixels)
+{
+    const std::vector<uint8_t> surface = PatternSurface();
+    std::vector<uint8_t> plain(ScaledRgbBytes(1));
+    SurfaceToScaledRgb(surface.data(), 1, plain.data());
+    for (int scale : {1, 2, 3, 5}) {
+        std::vector<uint8_t> rgb(ScaledRgbBytes(scale));
+        ASSERT_EQ(rgb.size(), static_cast<size_t>(kDisplayWidth * scale) * kDisplayLines * scale * 3);
+        SurfaceToScaledRgb(surface.data(), scale, rgb.data());
+        int wrong = 0;
+        for (int y = 0; y < kDisplayLines * scale; y++)
+            for (int x = 0; x < kDisplayWidth * scale; x++)
+                for (int c = 0; c < 3; c++)
+                    wrong += rgb[(static_cast<size_t>(y) * kDisplayWidth * scale + x) * 3 + c] !=
+                             plain[((y / scale) * kDisplayWidth + x / scale) * 3 + c];
+        EXPECT_EQ(wrong, 0) << "scale " << scale;
+    }
+}
+
+TEST(RecordFormat, ExtensionChoosesTheContainer)
+{
+    struct {
+        const char* name;
+        const char* container;  // null: refused
+    } cases[] = {
+        {"demo.mp4", "mp4"},     {"DEMO.MP4", "mp4"},   {"dir.x/demo.mkv", "matroska"},
+        {"a.b.webm", "webm"},    {"demo.avi", nullptr}, {"demo.mp4.part", nullptr},
+        {"demo", nullptr},       {"mp4", nullptr},      {"dir.mp4/demo", nullptr},
+        {"demo.", nullptr},
+    };
+    for (const auto& c : cases) {
+        const RecordFormat* format = RecordFormatFor(c.name);
+        if (!c.container) {
+            EXPECT_EQ(format, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(format, nullptr) << c.name;
+        EXPECT_STREQ(format->container, c.container) << c.name;
+    }
+}
+
+TEST(RecordProgress, LineCountsFramesAndEstimatesTheRest)
+{
+    EXPECT_EQ(ProgressLine("recording a.mp4", 100, 400, 10.2),
+              "recording a.mp4: frame 100 of 400 (25%), 0:10 spent, about 0:31 left");
+    EXPECT_EQ(ProgressLine("recording a.mp4", 0, 419, 0.5), "recording a.mp4: frame 0 of 419 (0%), 0:00 spent");
+    EXPECT_EQ(ProgressLine("recording a.mp4", 419, 419, 75), "recording a.mp4: frame 419 of 419 (100%), 1:15 spent, about 0:00 left");
+    EXPECT_EQ(FormatMilliseconds(76191), "1:16.191");
+    EXPECT_EQ(FormatMilliseconds(545), "0:00.545");
+    EXPECT_EQ(FormatClock(3725), "1:02:05");
+    EXPECT_EQ(FormatSize(999), "999 bytes");
+    EXPECT_EQ(FormatSize(10618422), "10.6 MB");
+}
+
+class SoundCaptureTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        StartHeadless();
+        previousRoot_ = DeviceRoot();
+        SetDeviceRoot(scratch_.path().string());
+        std::filesystem::create_directories(scratch_.path() / "My Documents/Data");
+        WriteBytes(scratch_ / "My Documents/Data/murmelin.xm", TinyXm(10));
+    }
+    void TearDown() override
+    {
+        StopSoundCapture();
+        SetDeviceRoot(previousRoot_);
+        PlatformTest::TearDown();
+    }
+
+    ScratchDir scratch_;
+    std::string previousRoot_;
+};
+
+TEST_F(SoundCaptureTest, EveryCallLandsOnTheSampleOfItsVirtualTime)
+{
+    std::vector<int16_t> captured;
+    std::vector<int> orderAtChunkEnd;
+    MusicModule* song = nullptr;
+    StartSoundCapture([&](const int16_t* frames, int count) {
+        captured.insert(captured.end(), frames, frames + count * 2);
+        orderAtChunkEnd.push_back(SongOrderPosition(song));
+    });
+    FSOUND_Init(22050, 16, 0);
+    EXPECT_EQ(SoundMixRate(), kCaptureRate) << "a recording mixes at its own rate";
+    song = FMUSIC_LoadSong("\\My Documents\\Data\\murmelin.xm");
+    ASSERT_NE(song, nullptr);
+    FMUSIC_PlaySong(song);
+
+    // Virtual time passes; the sound is mixed when asked for, all of it.
+    SleepMs(1000);
+    EXPECT_EQ(CapturedSoundFrames(), 0);
+    CatchUpSoundCapture();
+    EXPECT_EQ(CapturedSoundFrames(), 48000);
+    CatchUpSoundCapture();
+    EXPECT_EQ(CapturedSoundFrames(), 48000) << "nothing twice";
+
+    // The jump is made 37 ms later: everything before it is mixed first.
+    SleepMs(37);
+    FMUSIC_SetOrder(song, 7);
+    EXPECT_EQ(CapturedSoundFrames(), (1000 + 37) * 48);
+    EXPECT_NE(orderAtChunkEnd.back(), 7) << "mixed before the jump";
+    SleepMs(100);
+    CatchUpSoundCapture();
+    EXPECT_EQ(orderAtChunkEnd.back(), 7);
+
+    // Stopping mixes up to the moment of the stop; after it, silence.
+    SleepMs(11);
+    FMUSIC_FreeSong(song);
+    song = nullptr;
+    FSOUND_Close();
+    EXPECT_EQ(CapturedSoundFrames(), (1000 + 37 + 100 + 11) * 48);
+    int peakBefore = 0;
+    for (int16_t s : captured)
+        peakBefore = std::max(peakBefore, std::abs(static_cast<int>(s)));
+    EXPECT_GT(peakBefore, 1000) << "the module was heard";
+    const size_t before = captured.size();
+    SleepMs(50);
+    CatchUpSoundCapture();
+    ASSERT_EQ(captured.size(), before + 50 * 48 * 2);
+    EXPECT_TRUE(std::all_of(captured.begin() + before, captured.end(), [](int16_t s) { return s == 0; }));
+}
