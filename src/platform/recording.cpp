@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -51,6 +53,10 @@ struct Session {
 
 std::unique_ptr<Session> session;
 
+// The video frame that begins at a virtual time. A demo run presents frames
+// only at whole multiples of 109 ms; any other time is rounded to the
+// nearest frame, so the picture never drifts from the sound by more than half
+// a frame.
 int64_t SlotAt(uint32_t elapsedMs) { return (elapsedMs + kRecordFrameMs / 2) / kRecordFrameMs; }
 
 uint32_t Elapsed() { return VirtualTimeNow() - session->startTime; }
@@ -105,7 +111,7 @@ std::string Subject(const Session& s)
 
 // A target must name a file in an existing directory, and nothing but a
 // regular file may be there already (not a directory, a device, a pipe).
-// *reason completes "cannot record to TARGET: ".
+// *reason completes "cannot record TARGET: ".
 bool CheckTarget(const std::string& path, std::string* reason)
 {
     struct stat info;
@@ -140,12 +146,12 @@ bool StartVideo(Session& s, std::string* error)
 {
     std::string reason;
     if (!CheckTarget(s.videoTarget, &reason)) {
-        *error = "cannot record to " + s.videoTarget + ": " + reason;
+        *error = "cannot record " + s.videoTarget + ": " + reason;
         return false;
     }
     s.format = RecordFormatFor(s.videoTarget);
     if (!s.format) {
-        *error = "cannot record to " + s.videoTarget + ": the file name must end in " + RecordExtensions();
+        *error = "cannot record " + s.videoTarget + ": the file name must end in " + RecordExtensions();
         return false;
     }
     const std::string ffmpeg = FindProgram("ffmpeg");
@@ -157,7 +163,7 @@ bool StartVideo(Session& s, std::string* error)
     }
     std::string pattern = TemporaryPattern(s.videoTarget, ".recording");
     if (!mkdtemp(pattern.data())) {
-        *error = "cannot record to " + s.videoTarget + ": cannot write in " + DirectoryOf(s.videoTarget) + ": " +
+        *error = "cannot record " + s.videoTarget + ": cannot create a file in " + DirectoryOf(s.videoTarget) + ": " +
                  std::strerror(errno);
         return false;
     }
@@ -165,7 +171,7 @@ bool StartVideo(Session& s, std::string* error)
     s.mixTrackPath = s.workDir + "/soundtrack.wav";
     std::string openReason;
     if (!s.mixTrack.Open(s.mixTrackPath, kCaptureRate, &openReason)) {
-        *error = "cannot record to " + s.videoTarget + ": " + openReason;
+        *error = "cannot record " + s.videoTarget + ": " + openReason;
         return false;
     }
     s.shown.assign(kDisplayBytes, 0);  // the cleared display, until the first frame
@@ -176,19 +182,22 @@ bool StartVideo(Session& s, std::string* error)
 bool StartSoundtrack(Session& s, std::string* error)
 {
     const std::string& target = s.audioTarget;
-    if (fs::path(target).extension() != ".wav") {
-        *error = "cannot write the soundtrack to " + target + ": it is written as WAV; name a file ending in .wav";
+    std::string extension = fs::path(target).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension != ".wav") {
+        *error = "cannot write " + target + ": the soundtrack is written as WAV; name a file ending in .wav";
         return false;
     }
     std::string reason;
     if (!CheckTarget(target, &reason)) {
-        *error = "cannot write the soundtrack to " + target + ": " + reason;
+        *error = "cannot write " + target + ": " + reason;
         return false;
     }
     std::string pattern = TemporaryPattern(target, ".part");
     const int fd = mkstemp(pattern.data());
     if (fd < 0) {
-        *error = "cannot write the soundtrack to " + target + ": cannot write in " + DirectoryOf(target) + ": " +
+        *error = "cannot write " + target + ": cannot create a file in " + DirectoryOf(target) + ": " +
                  std::strerror(errno);
         return false;
     }
@@ -199,7 +208,7 @@ bool StartSoundtrack(Session& s, std::string* error)
     close(fd);
     s.audioTemp = pattern;
     if (!s.audioTrack.Open(s.audioTemp, kCaptureRate, &reason)) {
-        *error = "cannot write the soundtrack to " + target + ": " + reason;
+        *error = "cannot write " + target + ": " + reason;
         return false;
     }
     return true;

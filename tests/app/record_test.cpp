@@ -118,7 +118,7 @@ std::vector<std::vector<uint8_t>> DecodeFrames(const std::string& file, const st
     for (int i : indices)
         select += (select.empty() ? "" : "+") + std::string("eq(n\\,") + std::to_string(i) + ")";
     const std::string raw = CaptureCommand("ffmpeg -v error -i " + Quote(file) + " -vf " + Quote("select=" + select) +
-                                           " -vsync 0 -f rawvideo -pix_fmt rgb24 -");
+                                           " -fps_mode passthrough -f rawvideo -pix_fmt rgb24 -");
     const size_t frameBytes = static_cast<size_t>(width) * height * 3;
     std::vector<std::vector<uint8_t>> frames;
     for (size_t at = 0; at + frameBytes <= raw.size(); at += frameBytes)
