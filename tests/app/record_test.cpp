@@ -377,6 +377,9 @@ TEST(Record, UnusableTargetsAreRefusedBeforeAnythingIsShown)
         {{"--record", (base / "a-file" / "x.mp4").string()}, "", "a-file"},
         {{"--record", (base / "a-directory.mp4").string()}, "", "is a directory"},
         {{"--record", "/dev/null"}, "", "not a regular file"},
+        // A directory where no file can be made, even by root.
+        {{"--record", "/proc/velmora-test.mp4"}, "", "cannot create a file in /proc"},
+        {{"--audio", "/proc/velmora-test.wav"}, "", "cannot create a file in /proc"},
         {{"--record", (base / "x.avi").string()}, "", ".mp4, .mkv or .webm"},
         {{"--audio", (base / "x.mp3").string()}, "", ".wav"},
         {{"--audio", (base / "missing" / "x.wav").string()}, "", "missing"},
