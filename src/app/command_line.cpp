@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <climits>
+#include <utility>
 
 #ifndef VELMORA_VERSION
 #define VELMORA_VERSION "0.0.0"
@@ -62,7 +63,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
             value = args[++i];
         } else if (!takesValue && hasInlineValue) {
             if (name == "--help" || name == "--version" || name == "--window" || name == "--mute" ||
-                name == "--headless" || name == "--checksums" || name == "--verbose")
+                name == "--headless" || name == "--checksums" || name == "--verbose" || name == "--bench" ||
+                name == "--json")
                 return Fail(name + " takes no value");
         }
 
@@ -100,6 +102,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
                 return Fail("--exit-after: expected a whole number of frames (0 or more), got '" + value + "'");
         } else if (name == "--verbose") {
             options.verbose = true;
+        } else if (name == "--bench") {
+            options.bench = true;
+        } else if (name == "--json") {
+            options.json = true;
         } else if (LooksLikeOption(name) || (name.size() > 1 && name[0] == '-')) {
             return Fail("unknown option '" + name + "'");
         } else {
@@ -107,6 +113,18 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         }
     }
 
+    // A benchmark run measures rendering alone: nothing shown, nothing written.
+    if (options.json && !options.bench)
+        return Fail("--json applies to the --bench report; use --bench --json");
+    if (options.bench) {
+        for (const auto& [given, name] : {std::pair{options.window, "--window"}, {scaleGiven, "--scale"},
+                                          {!options.framesDir.empty(), "--frames"}, {options.checksums, "--checksums"},
+                                          {options.exitAfter >= 0, "--exit-after"}}) {
+            if (given)
+                return Fail(std::string("--bench times the whole headless run; it cannot be combined with ") + name);
+        }
+        options.headless = true;
+    }
     if (options.window && options.headless)
         return Fail("--window and --headless cannot be combined");
     if (scaleGiven && options.headless)
@@ -138,6 +156,11 @@ const char* UsageText()
            "  --exit-after N     the exit key reads as pressed once N frames have been\n"
            "                     presented (exactly N frames are shown; 0: held at start)\n"
            "  --verbose          log each platform call (display, shell, sound) on stderr\n"
+           "  --bench            play headless without pacing and report per scene the mean\n"
+           "                     and worst milliseconds per frame, traces and blocks per\n"
+           "                     frame, start-up time and totals (with --root, --mute,\n"
+           "                     --verbose; not with display or output options)\n"
+           "  --json             with --bench: the report as JSON\n"
            "  --help             show this text\n"
            "  --version          show the version\n"
            "\n"

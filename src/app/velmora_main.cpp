@@ -1,8 +1,10 @@
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "app/app.h"
+#include "app/bench_report.h"
 #include "platform/device_files.h"
 #include "platform/frame_output.h"
 #include "platform/platform.h"
@@ -31,6 +33,28 @@ PlatformOptions ToPlatformOptions(const CommandLine& options)
     platform.checksums = options.checksums;
     platform.exitAfter = static_cast<int>(options.exitAfter);
     return platform;
+}
+
+double MillisecondsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// The whole run with a watcher that times every presented frame and keeps
+// what the renderer did for it; the report goes to stdout at the end.
+void RunBench(bool json)
+{
+    BenchReport report;
+    const auto start = std::chrono::steady_clock::now();
+    auto previous = start;
+    const FrameWatcher watcher = [&report, &previous] {
+        const auto now = std::chrono::steady_clock::now();
+        RecordBenchFrame(report, PresentedFrameCount() - 1, MillisecondsBetween(previous, now), frameWork);
+        previous = now;
+    };
+    AppMain(nullptr, nullptr, "", kShowNormal, watcher);
+    report.totalMs = MillisecondsBetween(start, std::chrono::steady_clock::now());
+    std::fputs((json ? FormatBenchJson(report) : FormatBenchText(report)).c_str(), stdout);
 }
 
 } // namespace
@@ -72,7 +96,11 @@ int VelmoraMain(int argc, const char* const* argv)
     }
 
     // No instance on Linux; the window shows as the program asks.
-    AppMain(nullptr, nullptr, "", kShowNormal);
+    if (options.bench) {
+        RunBench(options.json);
+    } else {
+        AppMain(nullptr, nullptr, "", kShowNormal);
+    }
     std::fflush(stdout);
     PlatformShutdown();
     return FrameOutputFailed() ? kExitFailed : 0;
