@@ -82,6 +82,13 @@ TEST(CommandLine, BadCommandLinesGiveOneLineNamingTheProblem)
         {{"--mute=yes"}, "--mute"},
         {{"--window", "--headless"}, "--headless"},
         {{"--headless", "--scale", "2"}, "--scale"},
+        {{"--json"}, "--json"},
+        {{"--bench=yes"}, "--bench"},
+        {{"--bench", "--window"}, "--window"},
+        {{"--bench", "--scale", "2"}, "--scale"},
+        {{"--bench", "--frames", "out"}, "--frames"},
+        {{"--checksums", "--bench"}, "--checksums"},
+        {{"--bench", "--exit-after", "3"}, "--exit-after"},
     };
     for (const Case& c : cases) {
         std::string joined;
@@ -92,6 +99,21 @@ TEST(CommandLine, BadCommandLinesGiveOneLineNamingTheProblem)
         EXPECT_NE(parsed.error.find(c.mentions), std::string::npos) << joined << " -> " << parsed.error;
         EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << joined;
     }
+}
+
+TEST(CommandLine, BenchRunsHeadlessWithTheSetUpOptionsOnly)
+{
+    ParsedCommandLine plain = Parse({"--bench"});
+    ASSERT_EQ(plain.action, CommandLineAction::kRun) << plain.error;
+    EXPECT_TRUE(plain.options.bench);
+    EXPECT_TRUE(plain.options.headless);
+    EXPECT_FALSE(plain.options.json);
+
+    ParsedCommandLine full = Parse({"--json", "--root", "/data", "--bench", "--mute", "--headless", "--verbose"});
+    ASSERT_EQ(full.action, CommandLineAction::kRun) << full.error;
+    EXPECT_TRUE(full.options.bench);
+    EXPECT_TRUE(full.options.json);
+    EXPECT_EQ(full.options.root, "/data");
 }
 
 TEST(CommandLine, WholeNumberLimitsAreInclusive)
@@ -106,6 +128,6 @@ TEST(CommandLine, HelpListsEveryAcceptedOption)
 {
     const std::string usage = UsageText();
     for (const char* option : {"--window", "--scale", "--mute", "--root", "--headless", "--frames",
-                               "--checksums", "--exit-after", "--verbose", "--help", "--version"})
+                               "--checksums", "--exit-after", "--verbose", "--bench", "--json", "--help", "--version"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
