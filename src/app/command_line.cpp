@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <climits>
+#include <utility>
 
 #ifndef VELMORA_VERSION
 #define VELMORA_VERSION "0.0.0"
@@ -62,7 +63,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
             value = args[++i];
         } else if (!takesValue && hasInlineValue) {
             if (name == "--help" || name == "--version" || name == "--window" || name == "--mute" ||
-                name == "--headless" || name == "--checksums" || name == "--verbose")
+                name == "--headless" || name == "--checksums" || name == "--verbose" || name == "--bench" ||
+                name == "--json")
                 return Fail(name + " takes no value");
         }
 
@@ -108,6 +110,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
             if (value.empty())
                 return Fail("--audio: the file name is empty");
             options.audioPath = value;
+        } else if (name == "--bench") {
+            options.bench = true;
+        } else if (name == "--json") {
+            options.json = true;
         } else if (LooksLikeOption(name) || (name.size() > 1 && name[0] == '-')) {
             return Fail("unknown option '" + name + "'");
         } else {
@@ -117,6 +123,19 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
 
     const bool records = !options.recordPath.empty() || !options.audioPath.empty();
     const char* recordOption = options.recordPath.empty() ? "--audio" : "--record";
+    // A benchmark run measures rendering alone: nothing shown, nothing written.
+    if (options.json && !options.bench)
+        return Fail("--json applies to the --bench report; use --bench --json");
+    if (options.bench) {
+        for (const auto& [given, name] : {std::pair{options.window, "--window"}, {scaleGiven, "--scale"},
+                                          {!options.framesDir.empty(), "--frames"}, {options.checksums, "--checksums"},
+                                          {options.exitAfter >= 0, "--exit-after"},
+                                          {!options.recordPath.empty(), "--record"}, {!options.audioPath.empty(), "--audio"}}) {
+            if (given)
+                return Fail(std::string("--bench times the whole headless run; it cannot be combined with ") + name);
+        }
+        options.headless = true;
+    }
     if (options.window && options.headless)
         return Fail("--window and --headless cannot be combined");
     if (options.window && records)
@@ -160,6 +179,11 @@ const char* UsageText()
            "                     FILE ending in .mp4 (H.264, AAC), .mkv (H.264, FLAC) or\n"
            "                     .webm (VP9, Opus); needs the ffmpeg program\n"
            "  --audio FILE.wav   no display: write the music as 16-bit 48 kHz stereo WAV\n"
+           "  --bench            play headless without pacing and report per scene the mean\n"
+           "                     and worst milliseconds per frame, traces and blocks per\n"
+           "                     frame, start-up time and totals (with --root, --mute,\n"
+           "                     --verbose; not with display or output options)\n"
+           "  --json             with --bench: the report as JSON\n"
            "  --help             show this text\n"
            "  --version          show the version\n"
            "\n"

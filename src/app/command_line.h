@@ -19,6 +19,8 @@ struct CommandLine {
     bool checksums = false;   // --checksums: one hash line per presented frame
     long exitAfter = -1;      // --exit-after N: exit key once N frames are shown; -1: never
     bool verbose = false;     // --verbose: log platform calls
+    bool bench = false;       // --bench: headless, unpaced, timing report instead of pictures
+    bool json = false;        // --json: the --bench report as JSON
     std::string recordPath;   // --record FILE: the run as a video with its music; headless
     std::string audioPath;    // --audio FILE: the soundtrack as a WAV file; headless
 

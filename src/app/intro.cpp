@@ -1,31 +1,74 @@
 #include "app/intro.h"
 
-#include <cstring>
+#include <algorithm>
 
+#include "app/display.h"
 #include "assets/logo_image.h"
 #include "platform/clock.h"
 #include "render/render_state.h"
 
+namespace {
+
+// Row j of an overlay image counted from its top; file row 0 is the bottom.
+const uint16_t* ImageRow(const uint16_t* image, int j) { return image + (kLogoHeight - 1 - j) * kLogoWidth; }
+
+void DrawFirstRow(uint16_t* line, const uint16_t* row)
+{
+    for (int m = 0; m < kLogoWidth; ++m) {
+        if (row[m] != 0)
+            line[m] = row[m];
+    }
+}
+
+void DrawSecondRow(uint16_t* line, const uint16_t* row, int horizontalOffset)
+{
+    const int from = std::max(0, -horizontalOffset);
+    const int to = std::min(kLogoWidth, kFrameWidth - horizontalOffset);
+    for (int m = from; m < to; ++m) {
+        const uint16_t p = row[m];
+        uint16_t& pixel = line[horizontalOffset + m];
+        if (p != 0 && p > pixel)
+            pixel = p;
+    }
+}
+
+} // namespace
+
 void ComposeIntroFrame(uint16_t* frame, const uint16_t* firstImage, const uint16_t* secondImage,
                        int verticalOffset, int horizontalOffset, bool drawSecond)
 {
-    std::memset(frame, 0, kFramePixels * sizeof(uint16_t));
-    // File row 0 is the picture's bottom row, so rows are walked with j from
-    // 82 down to 0 while the pixel index runs forward through the file.
-    int i = 0;
+    ClearFrameBytes(frame, kFramePixels * sizeof(uint16_t));
+    // The pixels are visited row by row from the images' top row (file row
+    // 82) down, the second image's pixel right after the first's. A pixel
+    // both images reach is reached by the first image earlier whenever the
+    // first image is above the second's rest row, or on it and the second
+    // image no further right: then each image can be drawn whole, one row
+    // at a time, with the clipping worked out per row.
+    const bool firstBeforeSecond = verticalOffset < kIntroSecondTop ||
+                                   (verticalOffset == kIntroSecondTop && horizontalOffset <= 0);
+    if (!drawSecond || firstBeforeSecond) {
+        for (int j = 0; j < kLogoHeight; ++j) {
+            const int firstRow = j + verticalOffset;
+            if (firstRow >= 0 && firstRow < kFrameHeight)
+                DrawFirstRow(frame + firstRow * kFrameWidth, ImageRow(firstImage, j));
+        }
+        if (drawSecond) {
+            for (int j = 0; j < kLogoHeight; ++j)
+                DrawSecondRow(frame + (kIntroSecondTop + j) * kFrameWidth, ImageRow(secondImage, j), horizontalOffset);
+        }
+        return;
+    }
     for (int j = kLogoHeight - 1; j >= 0; --j) {
         const int firstRow = j + verticalOffset;
-        const bool firstVisible = firstRow >= 0 && firstRow < kFrameHeight;
+        const uint16_t* first = ImageRow(firstImage, j);
+        const uint16_t* second = ImageRow(secondImage, j);
         uint16_t* secondLine = frame + (kIntroSecondTop + j) * kFrameWidth;
-        for (int m = 0; m < kLogoWidth; ++m, ++i) {
-            if (firstVisible && firstImage[i] != 0)
-                frame[firstRow * kFrameWidth + m] = firstImage[i];
-            if (drawSecond) {
-                const int x = horizontalOffset + m;
-                const uint16_t p = secondImage[i];
-                if (x >= 0 && x < kFrameWidth && p != 0 && p > secondLine[x])
-                    secondLine[x] = p;
-            }
+        for (int m = 0; m < kLogoWidth; ++m) {
+            if (firstRow >= 0 && firstRow < kFrameHeight && first[m] != 0)
+                frame[firstRow * kFrameWidth + m] = first[m];
+            const int x = horizontalOffset + m;
+            if (x >= 0 && x < kFrameWidth && second[m] != 0 && second[m] > secondLine[x])
+                secondLine[x] = second[m];
         }
     }
 }

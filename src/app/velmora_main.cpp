@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "app/app.h"
 #include "app/intro.h"
+#include "app/bench_report.h"
 #include "platform/device_files.h"
 #include "platform/frame_output.h"
 #include "platform/keys.h"
@@ -45,11 +47,36 @@ PlatformOptions ToPlatformOptions(const CommandLine& options)
     return platform;
 }
 
+double MillisecondsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// The whole run with a watcher that times every presented frame and keeps
+// what the renderer did for it; the report goes to stdout at the end.
+void RunBench(bool json)
+{
+    BenchReport report;
+    const auto start = std::chrono::steady_clock::now();
+    auto previous = start;
+    const FrameWatcher watcher = [&report, &previous] {
+        const auto now = std::chrono::steady_clock::now();
+        RecordBenchFrame(report, PresentedFrameCount() - 1, MillisecondsBetween(previous, now), frameWork);
+        previous = now;
+    };
+    AppMain(nullptr, nullptr, "", kShowNormal, watcher);
+    report.totalMs = MillisecondsBetween(start, std::chrono::steady_clock::now());
+    std::fputs((json ? FormatBenchJson(report) : FormatBenchText(report)).c_str(), stdout);
+}
+
 // Plays the demo on a started platform and finishes what it wrote.
-int Play()
+int Play(const CommandLine& options)
 {
     // No instance on Linux; the window shows as the program asks.
-    AppMain(nullptr, nullptr, "", kShowNormal);
+    if (options.bench)
+        RunBench(options.json);
+    else
+        AppMain(nullptr, nullptr, "", kShowNormal);
     std::fflush(stdout);
     const RecordingResult recording = FinishRecording();
     PlatformShutdown();
@@ -99,7 +126,7 @@ int VelmoraMain(int argc, const char* const* argv)
     }
     switch (started) {
     case PlatformStartupResult::kOk:
-        return Play();
+        return Play(options);
     case PlatformStartupResult::kNoDisplay:
         std::fprintf(stderr,
                      "velmora: %s; run 'velmora --headless' to play without a display, or 'velmora --record "

@@ -25,4 +25,13 @@ inline Fixed VecDot(const Vec3& a, const Vec3& b)
 void VecCross(Vec3& out, const Vec3& a, const Vec3& b);
 
 // Scales v by FixRecip(length) (never divides) and returns the length.
-Fixed VecNormalize(Vec3& v);
+// Inline: the ray tables and the light loop call it once per entry or light.
+inline Fixed VecNormalize(Vec3& v)
+{
+    const Fixed length = FixSqrt(FixSquare(v.x) + FixSquare(v.y) + FixSquare(v.z));
+    const Fixed inverse = FixRecip(length);
+    v.x = FixMul(v.x, inverse);
+    v.y = FixMul(v.y, inverse);
+    v.z = FixMul(v.z, inverse);
+    return length;
+}

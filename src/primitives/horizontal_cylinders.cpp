@@ -5,18 +5,9 @@
 
 CylinderX::CylinderX()
 {
+    kind = ShapeKind::kCylinderX;
     VecSet(axis, kFixedOne, 0, 0);
     SetSize(kFixedOne);
-}
-
-Fixed CylinderX::Intersect(const Vec3* origin, const Vec3* dir)
-{
-    return CylinderRayRoot<&Vec3::x, false>(rayOffset, *origin, position, radiusSq, *dir);
-}
-
-Fixed CylinderX::IntersectPrimary(const Vec3* dir)
-{
-    return CylinderRoot<&Vec3::x, false>(cameraOffset, cameraAxial, cameraConstant, *dir);
 }
 
 int CylinderX::TouchesPlane(const Vec3*, Fixed) { return 1; }
@@ -38,18 +29,9 @@ void CylinderX::SetSize(Fixed size) { CylinderSizeTerms(radius, radiusSq, invRad
 
 CylinderZ::CylinderZ()
 {
+    kind = ShapeKind::kCylinderZ;
     VecSet(axis, 0, 0, kFixedOne);
     SetSize(kFixedOne);
-}
-
-Fixed CylinderZ::Intersect(const Vec3* origin, const Vec3* dir)
-{
-    return CylinderRayRoot<&Vec3::z, false>(rayOffset, *origin, position, radiusSq, *dir);
-}
-
-Fixed CylinderZ::IntersectPrimary(const Vec3* dir)
-{
-    return CylinderRoot<&Vec3::z, false>(cameraOffset, cameraAxial, cameraConstant, *dir);
 }
 
 int CylinderZ::TouchesPlane(const Vec3*, Fixed) { return 1; }
@@ -71,18 +53,9 @@ void CylinderZ::SetSize(Fixed size) { CylinderSizeTerms(radius, radiusSq, invRad
 
 TubeZ::TubeZ()
 {
+    kind = ShapeKind::kTubeZ;
     VecSet(axis, 0, 0, kFixedOne);
     SetSize(kFixedOne);
-}
-
-Fixed TubeZ::Intersect(const Vec3* origin, const Vec3* dir)
-{
-    return CylinderRayRoot<&Vec3::z, true>(rayOffset, *origin, position, radiusSq, *dir);
-}
-
-Fixed TubeZ::IntersectPrimary(const Vec3* dir)
-{
-    return CylinderRoot<&Vec3::z, true>(cameraOffset, cameraAxial, cameraConstant, *dir);
 }
 
 int TubeZ::TouchesPlane(const Vec3*, Fixed) { return 1; }

@@ -4,6 +4,7 @@
 // the shared axis-aligned cylinder core.
 #pragma once
 
+#include "primitives/cylinder_core.h"
 #include "primitives/primitive.h"
 
 class CylinderX final : public Primitive {
@@ -72,3 +73,34 @@ public:
     void PrepareFrame(const Vec3* camera) override;
     void SetSize(Fixed size) override;
 };
+
+// The ray queries are inline so that the tracer's direct calls can inline them.
+inline Fixed CylinderX::Intersect(const Vec3* origin, const Vec3* dir)
+{
+    return CylinderRayRoot<&Vec3::x, false>(rayOffset, *origin, position, radiusSq, *dir);
+}
+
+inline Fixed CylinderX::IntersectPrimary(const Vec3* dir)
+{
+    return CylinderRoot<&Vec3::x, false>(cameraOffset, cameraAxial, cameraConstant, *dir);
+}
+
+inline Fixed CylinderZ::Intersect(const Vec3* origin, const Vec3* dir)
+{
+    return CylinderRayRoot<&Vec3::z, false>(rayOffset, *origin, position, radiusSq, *dir);
+}
+
+inline Fixed CylinderZ::IntersectPrimary(const Vec3* dir)
+{
+    return CylinderRoot<&Vec3::z, false>(cameraOffset, cameraAxial, cameraConstant, *dir);
+}
+
+inline Fixed TubeZ::Intersect(const Vec3* origin, const Vec3* dir)
+{
+    return CylinderRayRoot<&Vec3::z, true>(rayOffset, *origin, position, radiusSq, *dir);
+}
+
+inline Fixed TubeZ::IntersectPrimary(const Vec3* dir)
+{
+    return CylinderRoot<&Vec3::z, true>(cameraOffset, cameraAxial, cameraConstant, *dir);
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "primitives/primitive.h"
+#include "render/render_state.h"
 
 class Plane final : public Primitive {
 public:
@@ -60,3 +61,69 @@ public:
     void PrepareFrame(const Vec3* camera) override;
     void SetSize(Fixed size) override;
 };
+
+// The ray queries are inline so that the tracer's direct calls can inline them.
+constexpr Fixed kMinPlanarHit = 16;  // raw; nearer crossings are self-hits
+
+// Distance along a unit direction to a horizontal plane, from the height
+// difference pre-scaled by 256: one integer division, 8 fraction bits. The
+// quotient is formed in 64 bits so that the single overflowing pair
+// (-2^31 / -1) wraps instead of trapping; every other quotient is unchanged.
+inline Fixed PlaneDistance(Fixed scaledDelta, Fixed dirY)
+{
+    if (dirY == 0) {
+        return -1;
+    }
+    return static_cast<Fixed>(static_cast<int64_t>(scaledDelta) / dirY) << 8;
+}
+
+inline bool InsideSquare(Fixed x, Fixed z, Fixed halfSize)
+{
+    return x >= -halfSize && x <= halfSize && z >= -halfSize && z <= halfSize;
+}
+
+inline Fixed Plane::Intersect(const Vec3* origin, const Vec3* dir)
+{
+    const Fixed t = PlaneDistance((height - origin->y) << 8, dir->y);
+    return t > kMinPlanarHit ? t : -1;
+}
+
+inline Fixed Plane::IntersectPrimary(const Vec3* dir)
+{
+    const Fixed t = PlaneDistance(cameraTerm, dir->y);
+    return t > kMinPlanarHit ? t : -1;
+}
+
+inline Fixed Square::Intersect(const Vec3* origin, const Vec3* dir)
+{
+    const Fixed t = PlaneDistance((position.y - origin->y) << 8, dir->y);
+    const Fixed x = origin->x + FixMul(t, dir->x) - position.x;
+    const Fixed z = origin->z + FixMul(t, dir->z) - position.z;
+    return InsideSquare(x, z, halfSize) ? t : -1;
+}
+
+// No sign test: a crossing behind the camera comes back negative, a miss.
+inline Fixed Square::IntersectPrimary(const Vec3* dir)
+{
+    const Fixed t = PlaneDistance(cameraTerm, dir->y);
+    const Fixed x = FixMul(t, dir->x) + cameraDx;
+    const Fixed z = FixMul(t, dir->z) + cameraDz;
+    return InsideSquare(x, z, halfSize) ? t : -1;
+}
+
+// Uses the height latched by the last PrepareFrame, not position.y.
+inline Fixed Disc::Intersect(const Vec3* origin, const Vec3* dir)
+{
+    const Fixed t = PlaneDistance((height - origin->y) << 8, dir->y);
+    const Fixed x = origin->x + FixMul(dir->x, t);
+    const Fixed z = origin->z + FixMul(dir->z, t) - sceneShift;
+    return t > kMinPlanarHit && FixSquare(x) + FixSquare(z) <= radiusSq ? t : -1;
+}
+
+inline Fixed Disc::IntersectPrimary(const Vec3* dir)
+{
+    const Fixed t = PlaneDistance(cameraTerm, dir->y);
+    const Fixed x = cameraPos.x + FixMul(dir->x, t);
+    const Fixed z = cameraPos.z + FixMul(dir->z, t) - sceneShift;
+    return t > kMinPlanarHit && FixSquare(x) + FixSquare(z) <= radiusSq ? t : -1;
+}

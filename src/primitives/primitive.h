@@ -24,6 +24,24 @@ struct Light {
     Vec3 position = {0, 0, 0};
 };
 
+// The concrete class of an object, so that the tracer can call the eleven
+// classes directly instead of through the table of virtual operations.
+// kOther (any other class) always goes through the virtual call.
+enum class ShapeKind : uint8_t {
+    kOther,
+    kPlane,
+    kSquare,
+    kDisc,
+    kSphere,
+    kSphereInside,
+    kCylinderY,
+    kColumnY,
+    kTubeY,
+    kCylinderX,
+    kCylinderZ,
+    kTubeZ,
+};
+
 class Primitive {
 public:
     Material* material = nullptr;
@@ -32,6 +50,7 @@ public:
     uint8_t castsShadow = 1;
     uint8_t receivesShadow = 1;
     uint8_t noLighting = 0;
+    ShapeKind kind = ShapeKind::kOther;  // set by each class's constructor
 
     virtual Fixed Intersect(const Vec3* origin, const Vec3* dir) = 0;
     virtual Fixed IntersectPrimary(const Vec3* dir) = 0;

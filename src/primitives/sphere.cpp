@@ -2,30 +2,6 @@
 
 #include "render/render_state.h"
 
-namespace {
-
-// Constant term c = |o|^2 - r^2 of the half-coefficient quadratic
-// t^2 + 2bt + c = 0 (a unit direction makes the leading coefficient 1).
-inline Fixed OffsetConstant(const Vec3& o, Fixed radiusSq)
-{
-    return FixSquare(o.x) + FixSquare(o.y) + FixSquare(o.z) - radiusSq;
-}
-
-// No sign test follows either root: behind-the-origin roots stay negative.
-inline Fixed NearRoot(Fixed b, Fixed c)
-{
-    const Fixed disc = FixSquare(b) - c;
-    return disc < 0 ? -1 : -(b + FixSqrt(disc));
-}
-
-inline Fixed FarRoot(Fixed b, Fixed c)
-{
-    const Fixed disc = FixSquare(b) - c;
-    return disc < 0 ? -1 : FixSqrt(disc) - b;
-}
-
-} // namespace
-
 int SphereShape::TouchesPlane(const Vec3* normal, Fixed offset)
 {
     // Both bounds tested directly: negating s would wrap at INT32_MIN.
@@ -36,7 +12,7 @@ int SphereShape::TouchesPlane(const Vec3* normal, Fixed offset)
 void SphereShape::PrepareFrame(const Vec3* camera)
 {
     VecSub(cameraOffset, *camera, position);
-    cameraConstant = OffsetConstant(cameraOffset, radiusSq);
+    cameraConstant = SphereOffsetConstant(cameraOffset, radiusSq);
 }
 
 void SphereShape::SetSize(Fixed size)
@@ -46,18 +22,10 @@ void SphereShape::SetSize(Fixed size)
     invRadius = FixRecip(size);
 }
 
-Sphere::Sphere() { SetSize(kFixedOne); }
-
-Fixed Sphere::Intersect(const Vec3* origin, const Vec3* dir)
+Sphere::Sphere()
 {
-    Vec3 o;
-    VecSub(o, *origin, position);
-    return NearRoot(VecDot(*dir, o), OffsetConstant(o, radiusSq));
-}
-
-Fixed Sphere::IntersectPrimary(const Vec3* dir)
-{
-    return NearRoot(VecDot(*dir, cameraOffset), cameraConstant);
+    kind = ShapeKind::kSphere;
+    SetSize(kFixedOne);
 }
 
 void Sphere::NormalAt(Vec3* out, const Vec3* point)
@@ -73,18 +41,10 @@ void Sphere::MapTexture(int gridIndex, const Vec3* point)
     vGrid[gridIndex] = (point->y - position.y + radiusSq) << 5;
 }
 
-SphereInside::SphereInside() { SetSize(kFixedOne); }
-
-Fixed SphereInside::Intersect(const Vec3* origin, const Vec3* dir)
+SphereInside::SphereInside()
 {
-    Vec3 o;
-    VecSub(o, *origin, position);
-    return FarRoot(VecDot(*dir, o), OffsetConstant(o, radiusSq));
-}
-
-Fixed SphereInside::IntersectPrimary(const Vec3* dir)
-{
-    return FarRoot(VecDot(*dir, cameraOffset), cameraConstant);
+    kind = ShapeKind::kSphereInside;
+    SetSize(kFixedOne);
 }
 
 void SphereInside::NormalAt(Vec3* out, const Vec3* point)

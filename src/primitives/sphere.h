@@ -41,3 +41,48 @@ public:
     void NormalAt(Vec3* out, const Vec3* point) override;
     void MapTexture(int gridIndex, const Vec3* point) override;
 };
+
+// The ray queries are inline so that the tracer's direct calls can inline them.
+// Constant term c = |o|^2 - r^2 of the half-coefficient quadratic
+// t^2 + 2bt + c = 0 (a unit direction makes the leading coefficient 1).
+inline Fixed SphereOffsetConstant(const Vec3& o, Fixed radiusSq)
+{
+    return FixSquare(o.x) + FixSquare(o.y) + FixSquare(o.z) - radiusSq;
+}
+
+// No sign test follows either root: behind-the-origin roots stay negative.
+inline Fixed SphereNearRoot(Fixed b, Fixed c)
+{
+    const Fixed disc = FixSquare(b) - c;
+    return disc < 0 ? -1 : -(b + FixSqrt(disc));
+}
+
+inline Fixed SphereFarRoot(Fixed b, Fixed c)
+{
+    const Fixed disc = FixSquare(b) - c;
+    return disc < 0 ? -1 : FixSqrt(disc) - b;
+}
+
+inline Fixed Sphere::Intersect(const Vec3* origin, const Vec3* dir)
+{
+    Vec3 o;
+    VecSub(o, *origin, position);
+    return SphereNearRoot(VecDot(*dir, o), SphereOffsetConstant(o, radiusSq));
+}
+
+inline Fixed Sphere::IntersectPrimary(const Vec3* dir)
+{
+    return SphereNearRoot(VecDot(*dir, cameraOffset), cameraConstant);
+}
+
+inline Fixed SphereInside::Intersect(const Vec3* origin, const Vec3* dir)
+{
+    Vec3 o;
+    VecSub(o, *origin, position);
+    return SphereFarRoot(VecDot(*dir, o), SphereOffsetConstant(o, radiusSq));
+}
+
+inline Fixed SphereInside::IntersectPrimary(const Vec3* dir)
+{
+    return SphereFarRoot(VecDot(*dir, cameraOffset), cameraConstant);
+}

@@ -6,17 +6,6 @@
 
 namespace {
 
-constexpr Fixed Vec3::*kVertical = &Vec3::y;
-
-// The column's cut: only the near root is tested against the top height.
-inline Fixed CutAtTop(Fixed t, Fixed originY, Fixed dirY, Fixed top)
-{
-    if (t < 0) {
-        return -1;
-    }
-    return originY + FixMul(dirY, t) <= top ? t : -1;
-}
-
 // Projection of a surface offset onto the texture radius vector, biased positive.
 inline Fixed AroundCoordinate(const Vec3& ref, const Vec3& offset, Fixed bias)
 {
@@ -27,18 +16,9 @@ inline Fixed AroundCoordinate(const Vec3& ref, const Vec3& offset, Fixed bias)
 
 CylinderY::CylinderY()
 {
+    kind = ShapeKind::kCylinderY;
     VecSet(axis, 0, kFixedOne, 0);
     SetSize(kFixedOne);
-}
-
-Fixed CylinderY::Intersect(const Vec3* origin, const Vec3* dir)
-{
-    return CylinderRayRoot<kVertical, false>(rayOffset, *origin, position, radiusSq, *dir);
-}
-
-Fixed CylinderY::IntersectPrimary(const Vec3* dir)
-{
-    return CylinderRoot<kVertical, false>(cameraOffset, cameraAxial, cameraConstant, *dir);
 }
 
 int CylinderY::TouchesPlane(const Vec3*, Fixed) { return 1; }
@@ -73,21 +53,10 @@ void CylinderY::SetSize(Fixed size)
 
 ColumnY::ColumnY()
 {
+    kind = ShapeKind::kColumnY;
     VecSet(axis, 0, kFixedOne, 0);
     SetSize(kFixedOne);
     top = kFixedOne;
-}
-
-Fixed ColumnY::Intersect(const Vec3* origin, const Vec3* dir)
-{
-    const Fixed t = CylinderRayRoot<kVertical, false>(rayOffset, *origin, position, radiusSq, *dir);
-    return CutAtTop(t, origin->y, dir->y, top);
-}
-
-Fixed ColumnY::IntersectPrimary(const Vec3* dir)
-{
-    const Fixed t = CylinderRoot<kVertical, false>(cameraOffset, cameraAxial, cameraConstant, *dir);
-    return CutAtTop(t, cameraPos.y, dir->y, top);
 }
 
 int ColumnY::TouchesPlane(const Vec3*, Fixed) { return 1; }
@@ -109,18 +78,9 @@ void ColumnY::SetSize(Fixed size) { CylinderSizeTerms(radius, radiusSq, invRadiu
 
 TubeY::TubeY()
 {
+    kind = ShapeKind::kTubeY;
     VecSet(axis, 0, kFixedOne, 0);
     SetSize(kFixedOne);
-}
-
-Fixed TubeY::Intersect(const Vec3* origin, const Vec3* dir)
-{
-    return CylinderRayRoot<kVertical, true>(rayOffset, *origin, position, radiusSq, *dir);
-}
-
-Fixed TubeY::IntersectPrimary(const Vec3* dir)
-{
-    return CylinderRoot<kVertical, true>(cameraOffset, cameraAxial, cameraConstant, *dir);
 }
 
 int TubeY::TouchesPlane(const Vec3*, Fixed) { return 1; }

@@ -4,7 +4,9 @@
 // inside). All three use the shared axis-aligned cylinder core.
 #pragma once
 
+#include "primitives/cylinder_core.h"
 #include "primitives/primitive.h"
+#include "render/render_state.h"
 
 class CylinderY final : public Primitive {
 public:
@@ -77,3 +79,47 @@ public:
     void PrepareFrame(const Vec3* camera) override;
     void SetSize(Fixed size) override;
 };
+
+// The ray queries are inline so that the tracer's direct calls can inline them.
+constexpr Fixed Vec3::*kVertical = &Vec3::y;
+
+// The column's cut: only the near root is tested against the top height.
+inline Fixed ColumnCutAtTop(Fixed t, Fixed originY, Fixed dirY, Fixed top)
+{
+    if (t < 0) {
+        return -1;
+    }
+    return originY + FixMul(dirY, t) <= top ? t : -1;
+}
+
+inline Fixed CylinderY::Intersect(const Vec3* origin, const Vec3* dir)
+{
+    return CylinderRayRoot<kVertical, false>(rayOffset, *origin, position, radiusSq, *dir);
+}
+
+inline Fixed CylinderY::IntersectPrimary(const Vec3* dir)
+{
+    return CylinderRoot<kVertical, false>(cameraOffset, cameraAxial, cameraConstant, *dir);
+}
+
+inline Fixed ColumnY::Intersect(const Vec3* origin, const Vec3* dir)
+{
+    const Fixed t = CylinderRayRoot<kVertical, false>(rayOffset, *origin, position, radiusSq, *dir);
+    return ColumnCutAtTop(t, origin->y, dir->y, top);
+}
+
+inline Fixed ColumnY::IntersectPrimary(const Vec3* dir)
+{
+    const Fixed t = CylinderRoot<kVertical, false>(cameraOffset, cameraAxial, cameraConstant, *dir);
+    return ColumnCutAtTop(t, cameraPos.y, dir->y, top);
+}
+
+inline Fixed TubeY::Intersect(const Vec3* origin, const Vec3* dir)
+{
+    return CylinderRayRoot<kVertical, true>(rayOffset, *origin, position, radiusSq, *dir);
+}
+
+inline Fixed TubeY::IntersectPrimary(const Vec3* dir)
+{
+    return CylinderRoot<kVertical, true>(cameraOffset, cameraAxial, cameraConstant, *dir);
+}

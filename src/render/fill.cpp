@@ -1,18 +1,25 @@
 #include "render/fill.h"
 
+#include <type_traits>
+
 #include "render/render_state.h"
 
 namespace {
 
 constexpr int kFraction = 10;       // fraction bits of interpolated shade values and levels
-constexpr int kTexelMask = 63;      // the texture repeats every 64 texels
 constexpr int kTextureRowShift = 6; // 64 texels per texture row
 constexpr int kShadeRowShift = 8;   // 256 levels per shade-table row
 constexpr int kLevelMask = 255;
 
 } // namespace
 
-void FillShadedBlock(int level, int tl, int tr, int br, int bl, uint16_t* dest, const uint16_t* table)
+namespace {
+
+// Level is an int or a std::integral_constant: the renderer's 4 x 4 blocks get
+// an instance with the size known at compile time, whose loops unroll and
+// whose shifts become constants; any other level takes the general one.
+template <typename Level>
+void FillShaded(Level level, int tl, int tr, int br, int bl, uint16_t* dest, const uint16_t* table)
 {
     const int n = 1 << level;
     int left = tl << kFraction;
@@ -33,8 +40,14 @@ void FillShadedBlock(int level, int tl, int tr, int br, int bl, uint16_t* dest, 
     }
 }
 
-void FillTexturedBlock(int level, int gTL, int gTR, int gBR, int gBL, uint16_t* dest,
-                       const uint16_t* table)
+// Only bits 16..21 of u and v pick a texel and no carry runs downward, so u
+// and v shifted left by 10 (wrapping) step exactly alike and give the column
+// and row as their top six bits, without a mask.
+constexpr int kTexelBitsShift = 10;
+constexpr int kTexelTopShift = 32 - 6;
+
+template <typename Level>
+void FillTextured(Level level, int gTL, int gTR, int gBR, int gBL, uint16_t* dest, const uint16_t* table)
 {
     const int n = 1 << level;
     const uint8_t* texture = activeTexture;
@@ -54,13 +67,15 @@ void FillTexturedBlock(int level, int gTL, int gTR, int gBR, int gBL, uint16_t* 
 
     for (int row = 0; row < n; ++row) {
         const int ds = (sR - sL) >> level;
-        const int du = (uR - uL) >> level;
-        const int dv = (vR - vL) >> level;
-        int s = sL, u = uL, v = vL;
-        // Fast: three adds, shifts and masks, two loads per pixel; no
-        // perspective correction, the steps are fixed per row.
+        const uint32_t du = static_cast<uint32_t>((uR - uL) >> level) << kTexelBitsShift;
+        const uint32_t dv = static_cast<uint32_t>((vR - vL) >> level) << kTexelBitsShift;
+        int s = sL;
+        uint32_t u = static_cast<uint32_t>(uL) << kTexelBitsShift;
+        uint32_t v = static_cast<uint32_t>(vL) << kTexelBitsShift;
+        // Fast: adds, shifts and two loads per pixel; no perspective
+        // correction, the steps are fixed per row.
         for (int i = 0; i < n; ++i) {
-            const int texel = texture[(((v >> 16) & kTexelMask) << kTextureRowShift) | ((u >> 16) & kTexelMask)];
+            const unsigned texel = texture[((v >> kTexelTopShift) << kTextureRowShift) | (u >> kTexelTopShift)];
             dest[i] = table[(texel << kShadeRowShift) + (s >> kFraction)];
             s += ds;
             u += du;
@@ -76,7 +91,23 @@ void FillTexturedBlock(int level, int gTL, int gTR, int gBR, int gBL, uint16_t* 
     }
 }
 
-int TexelIndex(int g)
+using CoarseLevel = std::integral_constant<int, 2>;
+
+} // namespace
+
+void FillShadedBlock(int level, int tl, int tr, int br, int bl, uint16_t* dest, const uint16_t* table)
 {
-    return (((vGrid[g] >> 16) & kTexelMask) << kTextureRowShift) | ((uGrid[g] >> 16) & kTexelMask);
+    if (level == CoarseLevel::value)
+        FillShaded(CoarseLevel{}, tl, tr, br, bl, dest, table);
+    else
+        FillShaded(level, tl, tr, br, bl, dest, table);
+}
+
+void FillTexturedBlock(int level, int gTL, int gTR, int gBR, int gBL, uint16_t* dest,
+                       const uint16_t* table)
+{
+    if (level == CoarseLevel::value)
+        FillTextured(CoarseLevel{}, gTL, gTR, gBR, gBL, dest, table);
+    else
+        FillTextured(level, gTL, gTR, gBR, gBL, dest, table);
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "render/render_state.h"
+
 // Interpolates shade values (complete shade-table indices) with 10 fraction
 // bits. Corners clockwise from the top left; dest is the block's top-left
 // pixel in the 320-wide frame buffer.
@@ -17,4 +19,7 @@ void FillTexturedBlock(int level, int gTL, int gTR, int gBR, int gBL, uint16_t* 
 
 // Index into the 64 x 64 texture of grid point g's texture coordinates;
 // the texture repeats every 64 texels, negative coordinates included.
-int TexelIndex(int g);
+inline int TexelIndex(int g)
+{
+    return (((vGrid[g] >> 16) & 63) << 6) | ((uGrid[g] >> 16) & 63);
+}

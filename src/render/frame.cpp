@@ -21,7 +21,10 @@ void TracePoint(int g, int x, int y)
 // on nothing counts as traced and shared midpoints are traced again.
 void TraceIfStale(int g, int x, int y)
 {
-    if (stampGrid[g] != frameStamp) TracePoint(g, x, y);
+    if (stampGrid[g] != frameStamp) {
+        TracePoint(g, x, y);
+        ++frameWork.midpointTraces;
+    }
 }
 
 // Each pixel other than the top-left one takes the row or texel of its own
@@ -64,6 +67,7 @@ void BeginFrame()
         }
     }
     ++frameStamp;
+    frameWork = {};
 }
 
 void RenderFrame()
@@ -72,6 +76,7 @@ void RenderFrame()
     for (int y = 0; y < kGridHeight; y += kCoarseStep) {
         for (int x = 0; x < kGridWidth; x += kCoarseStep) TracePoint(x + kGridWidth * y, x, y);
     }
+    frameWork.coarseTraces += ((kGridWidth + kCoarseStep - 1) / kCoarseStep) * ((kGridHeight + kCoarseStep - 1) / kCoarseStep);
     // Bottom-right first: a block's right and bottom neighbours are done
     // before it, so their shared edge midpoints are already traced.
     for (int by = kBlocksDown - 1; by >= 0; --by) {
@@ -91,6 +96,7 @@ void SubdivideBlock(unsigned level, int size, int bx, int by)
     const bool uniform = hitGrid[gTL] == hitGrid[gTR] && hitGrid[gTL] == hitGrid[gBR] &&
                          hitGrid[gBL] == hitGrid[gTR];
     if (level <= static_cast<unsigned>(minBlockLevel) || uniform) {
+        if (level == kCoarseLevel) ++frameWork.blocksWhole;
         if (size == 2) {
             FillQuad(x, y, gTL, gTR, gBR, gBL);
         } else if (hitGrid[gTL] < kHitTextured) {
@@ -103,6 +109,7 @@ void SubdivideBlock(unsigned level, int size, int bx, int by)
         return;
     }
 
+    if (level == kCoarseLevel) ++frameWork.blocksSplit;
     const int half = size / 2;
     TraceIfStale(gTL + half, x + half, y);
     TraceIfStale(gTL + half + kGridWidth * size, x + half, y + size);

@@ -34,6 +34,7 @@ int32_t frameStamp = 0;
 int fadeLevel = 0;
 int fadeStep = 0;
 int minBlockLevel = 1;
+FrameWork frameWork;
 
 Vec3 hitPoint = {0, 0, 0};
 Vec3 hitNormal = {0, 0, 0};

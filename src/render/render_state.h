@@ -58,6 +58,16 @@ extern int fadeLevel;                    // driver, BeginFrame: subtracted from 
 extern int fadeStep;                     // driver, BeginFrame
 extern int minBlockLevel;                // constant 1
 
+// What the last RenderFrame did, for the benchmark report. Reset by
+// BeginFrame, counted by RenderFrame and SubdivideBlock.
+struct FrameWork {
+    int coarseTraces = 0;    // grid points traced in the coarse pass
+    int midpointTraces = 0;  // midpoints traced for split blocks
+    int blocksWhole = 0;     // 4 x 4 blocks filled from their corners alone
+    int blocksSplit = 0;     // 4 x 4 blocks split into 2 x 2 blocks
+};
+extern FrameWork frameWork;
+
 // Shading scratch and results of the last trace.
 extern Vec3 hitPoint;
 extern Vec3 hitNormal;

@@ -1,6 +1,6 @@
 #include "render/trace.h"
 
-#include "primitives/primitive.h"
+#include "primitives/direct_calls.h"
 #include "render/render_state.h"
 
 namespace {
@@ -83,15 +83,18 @@ int TracePrimary(const Vec3* dir, int x, int y)
     hitIndex = kHitNone;
 
     // Nearest hit, last object first: a tie keeps the higher index. Fast
-    // because IntersectPrimary uses the terms PrepareFrame stored per frame.
+    // because IntersectPrimary uses the terms PrepareFrame stored per frame
+    // and is called directly, inlined, on the object's own class.
     Fixed best = -1;
+    int nearest = kHitNone;
     for (int i = objectCount - 1; i >= 0; --i) {
-        const Fixed t = objects[i]->IntersectPrimary(dir);
+        const Fixed t = DirectIntersectPrimary(*objects[i], dir);
         if (t >= 1 && (best < 0 || t < best)) {
             best = t;
-            hitIndex = i;
+            nearest = i;
         }
     }
+    hitIndex = nearest;
     if (hitIndex == kHitNone || best > farDistance) {
         hitIndex = kHitNone;
         return ClampShade(backgroundShade);
@@ -142,14 +145,16 @@ Fixed TraceReflected(const Vec3* origin, const Vec3* dir, int excludeIndex)
 
     // One bounce only, with the general query; the mirror never tests itself.
     Fixed best = -1;
+    int nearest = kHitNone;
     for (int i = objectCount - 1; i >= 0; --i) {
         if (i == excludeIndex) continue;
         const Fixed t = objects[i]->Intersect(origin, dir);
         if (t >= 1 && (best < 0 || t < best)) {
             best = t;
-            reflectHitIndex = i;
+            nearest = i;
         }
     }
+    reflectHitIndex = nearest;
     if (reflectHitIndex == kHitNone || best > farDistance) {
         reflectHitIndex = kHitNone;
         return backgroundShade;

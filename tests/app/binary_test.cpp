@@ -1,6 +1,7 @@
 // The velmora binary as a user runs it: options, exit status, stdout, files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -85,6 +86,8 @@ TEST(Binary, BadCommandLinesExitWith2BeforeAnythingIsShown)
         {"--headless", "--root", aFile},
         {"--headless", "--root", root.path(), "--frames", aFile},
         {"--headless", "--root", root.path(), "--frames", aFile + "/sub"},
+        {"--bench", "--checksums"},
+        {"--json"},
     };
     for (const auto& args : cases) {
         std::string joined;
@@ -99,6 +102,41 @@ TEST(Binary, BadCommandLinesExitWith2BeforeAnythingIsShown)
         EXPECT_NE(lines[1].find("--help"), std::string::npos) << joined;
     }
     EXPECT_FALSE(fs::exists(unborn));
+}
+
+// Speed is not checked here, only that every part of the report is there.
+TEST(Binary, BenchReportsEveryScenePlayedInFull)
+{
+    DataRoot root;
+    const Result text = RunVelmora({"--bench", "--root", root.path()});
+    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.err, "");
+    const std::vector<std::string> lines = Lines(text.out);
+    for (int scene = 1; scene <= 8; ++scene) {
+        const std::string prefix = std::to_string(scene) + " ";
+        const auto row = std::find_if(lines.begin(), lines.end(),
+                                      [&prefix](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+        ASSERT_NE(row, lines.end()) << "scene " << scene << "\n" << text.out;
+        std::istringstream fields(*row);
+        int number = 0, frames = 0;
+        double mean = -1, worst = -1, coarse = 0;
+        fields >> number >> frames >> mean >> worst >> coarse;
+        EXPECT_EQ(frames, 35) << *row;
+        EXPECT_GE(worst, mean) << *row;
+        EXPECT_EQ(coarse, 3726) << *row;
+    }
+    for (const char* part : {"start-up", "intro", "whole run", "pace"})
+        EXPECT_NE(text.out.find(part), std::string::npos) << part;
+
+    const Result json = RunVelmora({"--bench", "--json", "--root", root.path()});
+    EXPECT_EQ(json.status, 0);
+    EXPECT_EQ(json.out.front(), '{');
+    EXPECT_EQ(Lines(json.out).back(), "}");
+    for (int scene = 1; scene <= 8; ++scene)
+        EXPECT_NE(json.out.find("{\"scene\": " + std::to_string(scene) + ", \"frames\": 35,"), std::string::npos) << scene;
+    for (const char* key : {"\"allScenes\": {\"frames\": 280,", "\"intro\": {\"frames\": 138,", "\"startupMs\": ",
+                            "\"totalMs\": ", "\"midpointTraces\": ", "\"blocksSplit\": ", "\"holdsPace\": "})
+        EXPECT_NE(json.out.find(key), std::string::npos) << key;
 }
 
 TEST(Binary, HelpAndVersionGoToStdout)

@@ -89,6 +89,14 @@ TEST(CommandLine, BadCommandLinesGiveOneLineNamingTheProblem)
         {{"--audio", "a.wav", "--mute"}, "--mute"},
         {{"--audio", "a.wav", "--scale", "2"}, "--scale"},
         {{"--record", "a.mp4", "--exit-after", "0"}, "--exit-after 0"},
+        {{"--json"}, "--json"},
+        {{"--bench=yes"}, "--bench"},
+        {{"--bench", "--window"}, "--window"},
+        {{"--bench", "--scale", "2"}, "--scale"},
+        {{"--bench", "--frames", "out"}, "--frames"},
+        {{"--checksums", "--bench"}, "--checksums"},
+        {{"--bench", "--exit-after", "3"}, "--exit-after"},
+        {{"--bench", "--record", "a.mp4"}, "--record"},
     };
     for (const Case& c : cases) {
         std::string joined;
@@ -119,6 +127,21 @@ TEST(CommandLine, RecordingsRunHeadlessAndTakeAScale)
     EXPECT_FALSE(Parse({"--mute"}).options.RunsHeadless());
 }
 
+TEST(CommandLine, BenchRunsHeadlessWithTheSetUpOptionsOnly)
+{
+    ParsedCommandLine plain = Parse({"--bench"});
+    ASSERT_EQ(plain.action, CommandLineAction::kRun) << plain.error;
+    EXPECT_TRUE(plain.options.bench);
+    EXPECT_TRUE(plain.options.headless);
+    EXPECT_FALSE(plain.options.json);
+
+    ParsedCommandLine full = Parse({"--json", "--root", "/data", "--bench", "--mute", "--headless", "--verbose"});
+    ASSERT_EQ(full.action, CommandLineAction::kRun) << full.error;
+    EXPECT_TRUE(full.options.bench);
+    EXPECT_TRUE(full.options.json);
+    EXPECT_EQ(full.options.root, "/data");
+}
+
 TEST(CommandLine, WholeNumberLimitsAreInclusive)
 {
     EXPECT_EQ(Parse({"--scale", "1"}).options.scale, 1);
@@ -131,7 +154,7 @@ TEST(CommandLine, HelpListsEveryAcceptedOption)
 {
     const std::string usage = UsageText();
     for (const char* option : {"--window", "--scale", "--mute", "--root", "--headless", "--frames",
-                               "--checksums", "--exit-after", "--verbose", "--record", "--audio", "--help",
-                               "--version"})
+                               "--checksums", "--exit-after", "--verbose", "--record", "--audio", "--bench",
+                               "--json", "--help", "--version"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }

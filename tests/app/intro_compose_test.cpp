@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "app/intro.h"
@@ -132,4 +134,54 @@ TEST(IntroCompose, ClearsWhatTheLastFrameLeft)
     ComposeIntroFrame(f.frame(), blank.data(), blank.data(), 45, 0, true);
     for (int i = 0; i < kFramePixels; ++i)
         ASSERT_EQ(f.frame()[i], 0) << i;
+}
+
+namespace {
+
+// The composition pixel by pixel in the order the intro defines: rows from
+// the images' top, the first image's pixel, then the second's.
+std::vector<uint16_t> ComposeLiterally(const std::vector<uint16_t>& first, const std::vector<uint16_t>& second,
+                                       int verticalOffset, int horizontalOffset, bool drawSecond)
+{
+    std::vector<uint16_t> frame(kFramePixels, 0);
+    int i = 0;
+    for (int j = 82; j >= 0; --j) {
+        for (int m = 0; m < 320; ++m, ++i) {
+            const int row = j + verticalOffset;
+            if (row >= 0 && row < kFrameHeight && first[i] != 0)
+                frame[row * kFrameWidth + m] = first[i];
+            const int x = horizontalOffset + m;
+            uint16_t* line = frame.data() + (45 + j) * kFrameWidth;
+            if (drawSecond && x >= 0 && x < kFrameWidth && second[i] != 0 && second[i] > line[x])
+                line[x] = second[i];
+        }
+    }
+    return frame;
+}
+
+} // namespace
+
+// Sparse random images overlap in every way: the offsets the intro passes
+// through and those around the rest position, where the order in which the
+// two images reach a pixel decides what it shows.
+TEST(IntroCompose, AnyOffsetsGiveThePixelByPixelResult)
+{
+    std::mt19937 rng(21);
+    std::vector<uint16_t> first(kImagePixels), second(kImagePixels);
+    for (int i = 0; i < kImagePixels; ++i) {
+        first[i] = rng() % 3 == 0 ? 0 : static_cast<uint16_t>(rng());
+        second[i] = rng() % 3 == 0 ? 0 : static_cast<uint16_t>(rng());
+    }
+    GuardedFrame f;
+    for (int v : {-200, -75, -3, 0, 43, 44, 45, 46, 47, 100, 179, 180}) {
+        for (int h : {-400, -310, -7, -1, 0, 1, 5, 300, 319, 320}) {
+            for (bool drawSecond : {false, true}) {
+                ComposeIntroFrame(f.frame(), first.data(), second.data(), v, h, drawSecond);
+                const std::vector<uint16_t> expected = ComposeLiterally(first, second, v, h, drawSecond);
+                ASSERT_TRUE(std::equal(expected.begin(), expected.end(), f.frame()))
+                    << "offsets " << v << ", " << h << (drawSecond ? " with" : " without") << " the second image";
+            }
+        }
+    }
+    EXPECT_TRUE(f.GuardsIntact());
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "render/fill.h"
@@ -139,3 +142,68 @@ TEST_F(FillTest, TexelIndexOfAGridPoint)
 }
 
 } // namespace
+
+namespace {
+
+// The textured fill's steps as written, on whole 32-bit values with
+// arithmetic shifts; the result is the shade-table index of each pixel.
+std::vector<int> LiteralTexturedFill(int level, int gTL, int gTR, int gBR, int gBL)
+{
+    const int n = 1 << level;
+    auto s = [](int g) { return (shadeGrid[g] & 255) * 1024; };
+    int sL = s(gTL), uL = uGrid[gTL], vL = vGrid[gTL];
+    int sR = s(gTR), uR = uGrid[gTR], vR = vGrid[gTR];
+    const int sLs = (s(gBL) - s(gTL)) >> level, uLs = (uGrid[gBL] - uGrid[gTL]) >> level,
+              vLs = (vGrid[gBL] - vGrid[gTL]) >> level;
+    const int sRs = (s(gBR) - s(gTR)) >> level, uRs = (uGrid[gBR] - uGrid[gTR]) >> level,
+              vRs = (vGrid[gBR] - vGrid[gTR]) >> level;
+    std::vector<int> indices;
+    for (int row = 0; row < n; ++row) {
+        const int ds = (sR - sL) >> level, du = (uR - uL) >> level, dv = (vR - vL) >> level;
+        int sv = sL, u = uL, v = vL;
+        for (int i = 0; i < n; ++i) {
+            const int texel = activeTexture[((v >> 16) & 63) * 64 + ((u >> 16) & 63)];
+            indices.push_back(texel * 256 + (sv >> 10));
+            sv += ds;
+            u += du;
+            v += dv;
+        }
+        sL += sLs; uL += uLs; vL += vLs;
+        sR += sRs; uR += uRs; vR += vRs;
+    }
+    return indices;
+}
+
+} // namespace
+
+// Coordinates anywhere in the 32-bit range, steps that wrap, levels with
+// colour rows above them: the 4 x 4 fill and the general one agree with the
+// steps pixel for pixel.
+TEST_F(FillTest, TexturedBlocksFollowTheStepsForAnyCorners)
+{
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<int32_t> any(INT32_MIN, INT32_MAX);
+    std::uniform_int_distribution<int32_t> near(-8 * 65536, 8 * 65536);
+    for (int trial = 0; trial < 20000; ++trial) {
+        const bool wide = trial % 2 == 0;
+        for (int g : {gTL, gTR, gBR, gBL})
+            SetCorner(g, static_cast<int>(rng() & 0xFFFF), wide ? any(rng) : near(rng), wide ? any(rng) : near(rng));
+        for (int level : {2, 3}) {
+            if (level == 3 && trial % 16 != 0)
+                continue;
+            // Level 3 reads corners 8 apart; keep the same four values there.
+            const int tl = gTL, tr = gTL + (1 << level), bl = gTL + kGridWidth * (1 << level), br = bl + (1 << level);
+            for (auto [from, to] : {std::pair{gTR, tr}, {gBR, br}, {gBL, bl}}) {
+                shadeGrid[to] = shadeGrid[from];
+                uGrid[to] = uGrid[from];
+                vGrid[to] = vGrid[from];
+            }
+            FillTexturedBlock(level, tl, tr, br, bl, Dest(), activeShadeTable);
+            const std::vector<int> expected = LiteralTexturedFill(level, tl, tr, br, bl);
+            const int n = 1 << level;
+            for (int j = 0; j < n; ++j)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ(Pixel(i, j), expected[j * n + i]) << "trial " << trial << ", level " << level << ", pixel " << i << "," << j;
+        }
+    }
+}
