@@ -28,6 +28,11 @@ bool ParseWholeNumber(const std::string& text, long minimum, long maximum, long&
 
 ParsedCommandLine Fail(std::string message)
 {
+    // The message quotes what the user typed; a control character in it
+    // must not break the one-line refusal or drive the terminal.
+    for (char& c : message)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
     ParsedCommandLine result;
     result.action = CommandLineAction::kError;
     result.error = std::move(message);
