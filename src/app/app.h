@@ -26,5 +26,7 @@ void RegisterWindowClass(void* instance, const char* className);
 // The Linux entry point behind main(): parses the command line, starts the
 // platform layer and runs AppMain. Exit status 0 for a run (finished or quit),
 // 2 for a bad command line or unusable set-up, 1 when the display cannot be
-// opened or frame output failed.
+// opened or frame output failed. A run ended by SIGINT or SIGTERM, or by its
+// stdout closing under --checksums, gives the screen back and then ends the
+// process by that signal (SIGPIPE for the closed stdout).
 int VelmoraMain(int argc, const char* const* argv);

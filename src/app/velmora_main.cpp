@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -5,6 +6,7 @@
 #include "app/app.h"
 #include "platform/device_files.h"
 #include "platform/frame_output.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
 
@@ -75,5 +77,12 @@ int VelmoraMain(int argc, const char* const* argv)
     AppMain(nullptr, nullptr, "", kShowNormal);
     std::fflush(stdout);
     PlatformShutdown();
+    // Interrupted: with the screen given back, end by the same signal, so a
+    // calling shell or script sees the interruption and stops too.
+    if (const int signal = ExitSignal()) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return 128 + signal;
+    }
     return FrameOutputFailed() ? kExitFailed : 0;
 }

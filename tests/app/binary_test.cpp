@@ -11,65 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "app/binary_runner.h"
 #include "app/demo_fixture.h"
 #include "platform/frame_output.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Quote(const std::string& s)
-{
-    std::string quoted = "'";
-    for (char c : s)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-std::string Binary()
-{
-    const char* build = std::getenv("VELMORA_BUILD_DIR");
-    return std::string(build ? build : ".") + "/src/velmora";
-}
-
-// Runs velmora with the arguments (and environment assignments before it).
-Result RunVelmora(const std::vector<std::string>& args, const std::string& environment = "")
-{
-    TempDir capture;
-    std::string command = environment + " " + Quote(Binary());
-    for (const std::string& a : args)
-        command += " " + Quote(a);
-    const fs::path out = fs::path(capture.path()) / "out", err = fs::path(capture.path()) / "err";
-    command += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
-    Result result;
-    const int raw = std::system(command.c_str());
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = ReadAll(out);
-    result.err = ReadAll(err);
-    return result;
-}
 
 std::vector<std::string> ExpectedChecksumLines(int frames)
 {

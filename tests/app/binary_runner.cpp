@@ -1,0 +1,164 @@
+#include "app/binary_runner.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Decode(int raw, Result& result)
+{
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
+}
+
+fs::path TempPath(const char* stem)
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + stem + "-XXXXXX";
+    const int fd = mkstemp(pattern.data());
+    if (fd >= 0)
+        close(fd);
+    return pattern;
+}
+
+} // namespace
+
+std::string Binary()
+{
+    const char* build = std::getenv("VELMORA_BUILD_DIR");
+    return std::string(build ? build : ".") + "/src/velmora";
+}
+
+std::string Quote(const std::string& s)
+{
+    std::string quoted = "'";
+    for (char c : s)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+Result RunVelmora(const std::vector<std::string>& args, const std::string& environment, const std::string& stdoutTo)
+{
+    const fs::path out = TempPath("velmora-out"), err = TempPath("velmora-err");
+    std::string command = environment + " exec " + Quote(Binary());
+    for (const std::string& a : args)
+        command += " " + Quote(a);
+    command += " >" + Quote(stdoutTo.empty() ? out.string() : stdoutTo) + " 2>" + Quote(err) + " </dev/null";
+    Result result;
+    Decode(std::system(command.c_str()), result);
+    result.out = ReadAll(out);
+    result.err = ReadAll(err);
+    fs::remove(out);
+    fs::remove(err);
+    return result;
+}
+
+RunningVelmora::RunningVelmora(const std::vector<std::string>& args, const std::vector<std::string>& environment)
+    : errPath_(TempPath("velmora-err"))
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return;
+    std::vector<std::string> argStrings = {Binary()};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    pid_ = fork();
+    if (pid_ == 0) {
+        // Child: only async-signal-safe calls until exec.
+        dup2(pipeFds[1], STDOUT_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        const int err = open(errPath_.c_str(), O_WRONLY | O_TRUNC);
+        dup2(err, STDERR_FILENO);
+        const int in = open("/dev/null", O_RDONLY);
+        dup2(in, STDIN_FILENO);
+        std::vector<char*> argv;
+        for (std::string& a : argStrings)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (const std::string& e : environment)
+            putenv(const_cast<char*>(e.c_str()));
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    out_ = fdopen(pipeFds[0], "r");
+}
+
+RunningVelmora::~RunningVelmora()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (out_)
+        std::fclose(out_);
+    fs::remove(errPath_);
+}
+
+bool RunningVelmora::ReadLine(std::string& line)
+{
+    line.clear();
+    if (!out_)
+        return false;
+    for (int c; (c = std::fgetc(out_)) != EOF;) {
+        if (c == '\n') {
+            lines_ += line + "\n";
+            return true;
+        }
+        line += static_cast<char>(c);
+    }
+    lines_ += line;
+    return !line.empty();
+}
+
+void RunningVelmora::CloseStdout()
+{
+    if (out_)
+        std::fclose(out_);
+    out_ = nullptr;
+}
+
+void RunningVelmora::Signal(int signal)
+{
+    if (pid_ > 0)
+        kill(pid_, signal);
+}
+
+Result RunningVelmora::Wait()
+{
+    for (std::string line; ReadLine(line);) {
+    }
+    Result result;
+    int raw = 0;
+    if (pid_ > 0 && waitpid(pid_, &raw, 0) == pid_)
+        Decode(raw, result);
+    pid_ = -1;
+    result.out = lines_;
+    result.err = ReadAll(errPath_);
+    return result;
+}
