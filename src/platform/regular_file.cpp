@@ -56,11 +56,3 @@ FileBytes ReadRegularFile(const std::string& hostPath, size_t maxBytes)
     close(fd);
     return result;
 }
-
-std::string RegularFileProblem(const std::string& hostPath)
-{
-    struct stat status = {};
-    if (stat(hostPath.c_str(), &status) != 0)
-        return Describe("cannot open", errno);
-    return TypeProblem(status.st_mode);
-}

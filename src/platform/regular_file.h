@@ -16,6 +16,3 @@ struct FileBytes {
 
 // Reads up to maxBytes of the file at hostPath.
 FileBytes ReadRegularFile(const std::string& hostPath, size_t maxBytes);
-
-// Empty when hostPath names a regular file (after symbolic links), else why not.
-std::string RegularFileProblem(const std::string& hostPath);

@@ -115,8 +115,9 @@ void RenderModule(MusicModule* module, int32_t* mix, int frames, int rate)
 
 SoundStream* OpenStream(const std::string& path, std::string* reason)
 {
-    if (const std::string problem = RegularFileProblem(path); !problem.empty()) {
-        *reason = problem;
+    // Opened and checked as the module was first: libsndfile would wait on a FIFO.
+    if (const FileBytes check = ReadRegularFile(path, 0); !check.error.empty()) {
+        *reason = check.error;
         return nullptr;
     }
     SF_INFO info = {};

@@ -62,10 +62,11 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-Result RunVelmora(const std::vector<std::string>& args, const std::string& environment, const std::string& stdoutTo)
+Result RunVelmora(const std::vector<std::string>& args, const std::string& environment, const std::string& stdoutTo,
+                  const std::string& launcher)
 {
     const fs::path out = TempPath("velmora-out"), err = TempPath("velmora-err");
-    std::string command = environment + " exec " + Quote(Binary());
+    std::string command = environment + " exec " + launcher + " " + Quote(Binary());
     for (const std::string& a : args)
         command += " " + Quote(a);
     command += " >" + Quote(stdoutTo.empty() ? out.string() : stdoutTo) + " 2>" + Quote(err) + " </dev/null";

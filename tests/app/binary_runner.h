@@ -21,9 +21,10 @@ std::string ReadAll(const std::filesystem::path& path);
 std::vector<std::string> Lines(const std::string& text);
 
 // Runs velmora with the arguments (and environment assignments before it),
-// stdin from /dev/null, and waits for it. stdout goes to stdoutTo if given.
+// stdin from /dev/null, and waits for it. stdout goes to stdoutTo if given;
+// launcher (e.g. setpriv with its options) runs the binary if given.
 Result RunVelmora(const std::vector<std::string>& args, const std::string& environment = "",
-                  const std::string& stdoutTo = "");
+                  const std::string& stdoutTo = "", const std::string& launcher = "");
 
 // A velmora run whose stdout is read line by line while it runs; stderr goes
 // to a file. Environment entries are NAME=VALUE.
