@@ -122,17 +122,6 @@ std::vector<Case> Cases()
     return cases;
 }
 
-// A run that cannot read a file should not be able to either: as root, the
-// binary runs as nobody. Empty when that is not possible here.
-std::string UnprivilegedLauncher()
-{
-    if (geteuid() != 0)
-        return " ";
-    if (std::system("command -v setpriv >/dev/null 2>&1") != 0)
-        return "";
-    return "setpriv --reuid=65534 --regid=65534 --clear-groups";
-}
-
 // The sound calls of a --verbose run, without the per-frame ones.
 std::vector<std::string> SoundCalls(const std::string& err)
 {
@@ -165,14 +154,11 @@ TEST(BinaryBadData, EveryDamagedFileGetsOneWarningAndTheRunPlaysToTheEnd)
     for (const Case& c : Cases()) {
         SCOPED_TRACE(std::string(c.file) + " " + Name(c.damage));
         if (c.damage == Damage::kUnreadable && launcher.empty()) {
-            ADD_FAILURE() << "skipped: running as root without setpriv, a file cannot be made unreadable";
+            ADD_FAILURE() << "running as root without setpriv: no way to make a file unreadable";
             continue;
         }
         DataRoot root;
-        // Open to the unprivileged user, except the damaged file.
-        for (const auto& entry : fs::recursive_directory_iterator(root.path()))
-            fs::permissions(entry.path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
-        fs::permissions(root.path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+        OpenToOthers(root.path());
         const fs::path file = fs::path(root.path()) / "My Documents" / "Data" / c.file;
         Damage(file, c.damage);
         const bool music = std::string(c.file) == "murmelin.xm";

@@ -169,6 +169,30 @@ TEST(BinaryFaults, NoAudioDevicePlaysOnSilentlyWithOneWarning)
     EXPECT_NE(lines[0].find("without sound"), std::string::npos) << lines[0];
 }
 
+TEST(BinaryFaults, UnwritableFramesDirectoryIsRefusedWith2BeforeAnyFrame)
+{
+    const std::string launcher = UnprivilegedLauncher();
+    if (launcher.empty())
+        GTEST_SKIP() << "running as root without setpriv: no directory is unwritable";
+    DataRoot root;
+    OpenToOthers(root.path());
+    TempDir scratch;
+    const fs::path locked = fs::path(scratch.path()) / "locked";
+    fs::create_directory(locked);
+    OpenToOthers(scratch.path());
+    // Anyone may look inside; nobody may write.
+    fs::permissions(locked, fs::perms::all & ~(fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write));
+    const Result run = RunVelmora({"--headless", "--checksums", "--root", root.path(), "--frames", locked.string()}, "", "",
+                                  launcher);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 2u) << run.err;
+    EXPECT_NE(lines[0].find("cannot write to frames directory " + locked.string() + ": Permission denied"),
+              std::string::npos) << lines[0];
+    EXPECT_TRUE(fs::is_empty(locked));
+}
+
 TEST(BinaryFaults, FullDiskForTheChecksumsIsReportedWithStatus1)
 {
     DataRoot root;

@@ -79,6 +79,23 @@ Result RunVelmora(const std::vector<std::string>& args, const std::string& envir
     return result;
 }
 
+std::string UnprivilegedLauncher()
+{
+    if (geteuid() != 0)
+        return " ";
+    if (std::system("command -v setpriv >/dev/null 2>&1") != 0)
+        return "";
+    return "setpriv --reuid=65534 --regid=65534 --clear-groups";
+}
+
+void OpenToOthers(const fs::path& path)
+{
+    const auto open = fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(path, open, fs::perm_options::add);
+    for (const auto& entry : fs::recursive_directory_iterator(path))
+        fs::permissions(entry.path(), open, fs::perm_options::add);
+}
+
 RunningVelmora::RunningVelmora(const std::vector<std::string>& args, const std::vector<std::string>& environment)
     : errPath_(TempPath("velmora-err"))
 {

@@ -26,6 +26,13 @@ std::vector<std::string> Lines(const std::string& text);
 Result RunVelmora(const std::vector<std::string>& args, const std::string& environment = "",
                   const std::string& stdoutTo = "", const std::string& launcher = "");
 
+// Permissions are no obstacle to root: as root, a launcher that runs the
+// binary as nobody (setpriv); otherwise " " (run as is). Empty when root
+// cannot drop its rights here.
+std::string UnprivilegedLauncher();
+// Lets every user read and enter the tree at path, so nobody can run there.
+void OpenToOthers(const std::filesystem::path& path);
+
 // A velmora run whose stdout is read line by line while it runs; stderr goes
 // to a file. Environment entries are NAME=VALUE.
 class RunningVelmora {
