@@ -147,8 +147,10 @@ const char* UsageText()
            "  --version          show the version\n"
            "\n"
            "Frames are numbered from 0: 0 to 138 the intro, 139 to 418 the scenes.\n"
-           "Exit status: 0 when the demo ends or is quit, 2 for a bad command line,\n"
-           "a missing data root or an unusable --frames directory.\n";
+           "Exit status: 0 when the demo ends or is quit, 1 when no display opens or a\n"
+           "frame cannot be written, 2 for a bad command line, a missing data root or an\n"
+           "unusable --frames directory. SIGINT or SIGTERM ends the run cleanly, then the\n"
+           "process by that signal.\n";
 }
 
 const char* VersionText() { return "velmora " VELMORA_VERSION "\n"; }
