@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -143,15 +142,20 @@ std::vector<std::string> Warnings(const std::string& err)
 
 } // namespace
 
-TEST(BinaryBadData, EveryDamagedFileGetsOneWarningAndTheRunPlaysToTheEnd)
+// One test per file, so the runs spread over the test jobs.
+class BinaryBadData : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BinaryBadData, EveryDamageGetsOneWarningAndTheRunPlaysToTheEnd)
 {
     const std::string launcher = UnprivilegedLauncher();
     const std::vector<std::string> intact = Lines(RunVelmora({"--headless", "--checksums", "--root", DataRoot().path()}).out);
     ASSERT_EQ(intact.size(), 419u);
-    // Checksums of the runs in which a file gave nothing at all, by file.
-    std::map<std::string, std::vector<std::string>> nothingRead;
+    // Checksums of the first run in which the file gave nothing at all.
+    std::vector<std::string> nothingRead;
 
     for (const Case& c : Cases()) {
+        if (std::string(c.file) != GetParam())
+            continue;
         SCOPED_TRACE(std::string(c.file) + " " + Name(c.damage));
         if (c.damage == Damage::kUnreadable && launcher.empty()) {
             ADD_FAILURE() << "running as root without setpriv: no way to make a file unreadable";
@@ -185,8 +189,9 @@ TEST(BinaryBadData, EveryDamagedFileGetsOneWarningAndTheRunPlaysToTheEnd)
         if (!music && (c.damage == Damage::kMissing || c.damage == Damage::kEmpty || c.damage == Damage::kDirectory ||
                        c.damage == Damage::kUnreadable)) {
             // Nothing read is nothing read, however it came about: the same zero-filled block.
-            auto [seen, first] = nothingRead.emplace(c.file, checksums);
-            EXPECT_EQ(checksums, seen->second) << "differs from the other runs without " << c.file;
+            if (nothingRead.empty())
+                nothingRead = checksums;
+            EXPECT_EQ(checksums, nothingRead) << "differs from the other runs without " << c.file;
             // No scene of the playlist uses the wall texture (slot 1).
             if (std::string(c.file).rfind("wall.", 0) != 0) {
                 EXPECT_NE(checksums, intact);
@@ -215,3 +220,12 @@ TEST(BinaryBadData, EveryDamagedFileGetsOneWarningAndTheRunPlaysToTheEnd)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(DataFiles, BinaryBadData,
+                         ::testing::Values("a1.tga", "a2.tga", "floor.raw", "floor.pal", "wall.raw", "wall.pal",
+                                           "murmelin.xm"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             name[name.find('.')] = '_';
+                             return name;
+                         });
