@@ -131,15 +131,6 @@ std::vector<std::string> SoundCalls(const std::string& err)
     return calls;
 }
 
-std::vector<std::string> Warnings(const std::string& err)
-{
-    std::vector<std::string> warnings;
-    for (const std::string& line : Lines(err))
-        if (line.find("warning") != std::string::npos)
-            warnings.push_back(line);
-    return warnings;
-}
-
 } // namespace
 
 // One test per file, so the runs spread over the test jobs.

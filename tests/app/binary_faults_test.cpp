@@ -31,24 +31,27 @@ void ExpectScreenGivenBack(const std::string& err)
     size_t at = 0;
     for (const char* call : kGiveBack) {
         const size_t found = err.find(std::string("velmora: ") + call, at);
-        ASSERT_NE(found, std::string::npos) << call << " missing or out of order in\n" << err.substr(err.size() > 2000 ? err.size() - 2000 : 0);
+        ASSERT_NE(found, std::string::npos) << call << " missing or out of order in\n"
+                                            << err.substr(err.size() > 2000 ? err.size() - 2000 : 0);
         at = found;
     }
 }
 
+// Lines of the form "NNNN <16 hex digits>".
 int CountChecksumLines(const std::string& out)
 {
     const std::vector<std::string> lines = Lines(out);
     return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.size() == 21; }));
 }
 
-std::vector<std::string> Warnings(const std::string& err)
+// Warnings and failures on stderr.
+std::vector<std::string> Complaints(const std::string& err)
 {
-    std::vector<std::string> warnings;
+    std::vector<std::string> lines = Warnings(err);
     for (const std::string& line : Lines(err))
-        if (line.find("warning") != std::string::npos || line.find("cannot") != std::string::npos)
-            warnings.push_back(line);
-    return warnings;
+        if (line.find("cannot") != std::string::npos)
+            lines.push_back(line);
+    return lines;
 }
 
 // Every frame in dir carries its final name only once whole: no
@@ -95,7 +98,7 @@ TEST(BinaryFaults, SignalsEndTheRunCleanlyAndThenTheProcessBySignal)
             EXPECT_EQ(result.signal, signal) << "status " << result.status << "\n" << result.err.substr(0, 2000);
             const int shown = CountChecksumLines(result.out);
             EXPECT_LT(shown, c.firstFrameAfter);
-            EXPECT_TRUE(Warnings(result.err).empty()) << result.err.substr(0, 2000);
+            EXPECT_TRUE(Complaints(result.err).empty()) << result.err.substr(0, 2000);
             ExpectOnlyWholeFrames(frames.path(), shown);
             if (c.afterLine)
                 ExpectScreenGivenBack(result.err);
@@ -129,7 +132,7 @@ TEST(BinaryFaults, ClosedStdoutEndsTheRunQuietlyBySigpipe)
     run.CloseStdout();
     const Result result = run.Wait();
     EXPECT_EQ(result.signal, SIGPIPE) << "status " << result.status << "\n" << result.err.substr(0, 2000);
-    EXPECT_TRUE(Warnings(result.err).empty()) << "a reader that leaves is no error";
+    EXPECT_TRUE(Complaints(result.err).empty()) << "a reader that leaves is no error";
     ExpectScreenGivenBack(result.err);
     int pngs = 0;
     for (const auto& entry : fs::directory_iterator(frames.path()))

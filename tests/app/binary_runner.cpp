@@ -62,6 +62,15 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
+std::vector<std::string> Warnings(const std::string& err)
+{
+    std::vector<std::string> warnings;
+    for (const std::string& line : Lines(err))
+        if (line.find("warning:") != std::string::npos)
+            warnings.push_back(line);
+    return warnings;
+}
+
 Result RunVelmora(const std::vector<std::string>& args, const std::string& environment, const std::string& stdoutTo,
                   const std::string& launcher)
 {

@@ -19,6 +19,8 @@ std::string Binary();  // build/src/velmora
 std::string Quote(const std::string& s);
 std::string ReadAll(const std::filesystem::path& path);
 std::vector<std::string> Lines(const std::string& text);
+// The "warning:" lines of stderr.
+std::vector<std::string> Warnings(const std::string& err);
 
 // Runs velmora with the arguments (and environment assignments before it),
 // stdin from /dev/null, and waits for it. stdout goes to stdoutTo if given;
