@@ -3,10 +3,13 @@
 VELMORA_PACKAGES=(build-essential cmake ninja-build pkg-config git
     libgtest-dev libgmock-dev libbenchmark-dev
     libsdl2-dev libopenmpt-dev libsndfile1-dev libpng-dev ffmpeg)
+# Only ./test needs these: the fuzz targets are built with clang's libFuzzer.
+VELMORA_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
+# Arguments: further packages this caller needs.
 velmora_install_deps() {
     local missing=() p
-    for p in "${VELMORA_PACKAGES[@]}"; do
+    for p in "${VELMORA_PACKAGES[@]}" "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0

@@ -24,7 +24,10 @@ int AppMain(void* instance, void* previousInstance, const char* commandLine, int
 void RegisterWindowClass(void* instance, const char* className);
 
 // The Linux entry point behind main(): parses the command line, starts the
-// platform layer and runs AppMain. Exit status 0 for a run (finished or quit),
-// 2 for a bad command line or unusable set-up, 1 when the display cannot be
-// opened or frame output failed.
+// platform layer and runs AppMain. Exit status 0 for a run (finished or quit,
+// SIGINT and SIGTERM quitting as Escape does), 2 for a bad command line or
+// unusable set-up, 1 when the display cannot be opened or an output failed,
+// 128 + the signal when SIGINT or SIGTERM stopped a recording. A run whose
+// stdout closes under --checksums gives the screen back and then ends the
+// process by SIGPIPE.
 int VelmoraMain(int argc, const char* const* argv);

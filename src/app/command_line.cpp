@@ -29,6 +29,11 @@ bool ParseWholeNumber(const std::string& text, long minimum, long maximum, long&
 
 ParsedCommandLine Fail(std::string message)
 {
+    // The message quotes what the user typed; a control character in it
+    // must not break the one-line refusal or drive the terminal.
+    for (char& c : message)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
     ParsedCommandLine result;
     result.action = CommandLineAction::kError;
     result.error = std::move(message);
@@ -194,7 +199,9 @@ const char* UsageText()
            "Exit status: 0 when the demo ends or is quit, 1 when no display can be\n"
            "opened or an output could not be written, 2 for a bad command line, a\n"
            "missing data root, an unusable --frames directory or recording target, or\n"
-           "no ffmpeg; 130 or 143 when SIGINT or SIGTERM stopped a recording.\n";
+           "no ffmpeg; 130 or 143 when SIGINT or SIGTERM stopped a recording. SIGINT or\n"
+           "SIGTERM quits a played run like Escape (status 0); a closed stdout ends the\n"
+           "run cleanly, then the process by SIGPIPE.\n";
 }
 
 const char* VersionText() { return "velmora " VELMORA_VERSION "\n"; }

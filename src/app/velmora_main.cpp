@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -80,6 +81,15 @@ int Play(const CommandLine& options)
     std::fflush(stdout);
     const RecordingResult recording = FinishRecording();
     PlatformShutdown();
+    // A closed stdout (| head) ends the run quietly; with the screen given
+    // back, the process then ends as a writer to a closed pipe does, so the
+    // shell can tell a cut-short run from a whole one. SIGINT and SIGTERM are
+    // the user quitting, like Escape: a played run still ends with status 0.
+    if (ExitSignal() == SIGPIPE) {
+        std::signal(SIGPIPE, SIG_DFL);
+        std::raise(SIGPIPE);
+        return kExitSignalBase + SIGPIPE;
+    }
     if (recording == RecordingResult::kInterrupted)
         return kExitSignalBase + ExitSignal();
     if (recording == RecordingResult::kFailed || FrameOutputFailed())

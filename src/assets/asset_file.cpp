@@ -1,40 +1,24 @@
 #include "assets/asset_file.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/device_files.h"
 
-AssetBytes ReadAssetFile(const std::string& devicePath, size_t maxBytes)
+FileBytes ReadAssetFile(const std::string& devicePath, size_t maxBytes)
 {
-    AssetBytes result;
-    const std::string hostPath = HostPathFor(devicePath);
-    std::FILE* file = std::fopen(hostPath.c_str(), "rb");
-    if (!file) {
-        result.error = std::string("cannot open: ") + std::strerror(errno);
-        return result;
-    }
-    result.bytes.resize(maxBytes);
-    const size_t got = std::fread(result.bytes.data(), 1, maxBytes, file);
-    // A directory opens but fails to read; tell that apart from a short file.
-    if (std::ferror(file)) {
-        result.error = std::string("cannot read: ") + std::strerror(errno);
-        result.bytes.clear();
-    } else {
-        result.bytes.resize(got);
-    }
-    std::fclose(file);
-    return result;
+    return ReadRegularFile(HostPathFor(devicePath), maxBytes);
 }
 
-std::string DescribeLoadProblem(const AssetBytes& read, size_t expected)
+std::string DescribeLoadProblem(const FileBytes& read, size_t expected, TrailingBytes trailing)
 {
     if (!read.error.empty())
         return read.error + "; loaded as all zero";
     if (read.bytes.size() < expected)
         return "short file, " + std::to_string(read.bytes.size()) + " of " + std::to_string(expected) +
                " bytes; the rest is zero-filled";
+    if (trailing == TrailingBytes::kReported && read.fileSize > expected)
+        return "long file, " + std::to_string(read.fileSize) + " bytes where the format has " +
+               std::to_string(expected) + "; the bytes after those are ignored";
     return {};
 }
 

@@ -30,8 +30,8 @@ void LoadLogoImageFromMemory(int index, const uint8_t* data, size_t size)
 
 void LoadLogoImage(int index, const char* path)
 {
-    const AssetBytes read = ReadAssetFile(path, kLogoFileBytes);
-    std::string problem = DescribeLoadProblem(read, kLogoFileBytes);
+    const FileBytes read = ReadAssetFile(path, kLogoFileBytes);
+    std::string problem = DescribeLoadProblem(read, kLogoFileBytes, TrailingBytes::kAllowed);
     const std::string mismatch =
         DescribeTgaMismatch(read.bytes.data(), read.bytes.size(), kLogoWidth, kLogoHeight, true);
     if (!mismatch.empty()) {

@@ -48,8 +48,15 @@ std::string WriteFilesReplacing(const std::vector<OutputFile>& files)
     std::vector<std::string> temps;
     std::string error;
     for (const auto& [path, bytes] : files) {
-        if (std::filesystem::is_directory(path)) {
+        // Renaming over a device or a FIFO would replace the node itself.
+        std::error_code ec;
+        const auto status = std::filesystem::status(path, ec);
+        if (std::filesystem::is_directory(status)) {
             error = path + ": is a directory";
+            break;
+        }
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+            error = path + ": not a regular file; refusing to replace it";
             break;
         }
         std::string temp = WriteTemporary(path, bytes, error);

@@ -9,7 +9,8 @@
 
 using OutputFile = std::pair<std::string, std::vector<uint8_t>>;  // host path, contents
 
-// Writes every file, then renames them into place in the given order. On any
+// Writes every file, then renames them into place in the given order. A
+// target that exists must be a regular file (after symbolic links). On any
 // failure the temporaries and any target already replaced are removed and the
 // reason is returned; empty on success.
 std::string WriteFilesReplacing(const std::vector<OutputFile>& files);

@@ -31,11 +31,11 @@ void LoadTextureFromMemory(const uint8_t* raw, size_t rawSize, const uint8_t* pa
 
 void LoadTexture(const char* rawPath, const char* palettePath, int divisor, int index)
 {
-    const AssetBytes raw = ReadAssetFile(rawPath, kTextureBytes);
-    const AssetBytes palette = ReadAssetFile(palettePath, kPaletteBytes);
-    if (const std::string problem = DescribeLoadProblem(raw, kTextureBytes); !problem.empty())
+    const FileBytes raw = ReadAssetFile(rawPath, kTextureBytes);
+    const FileBytes palette = ReadAssetFile(palettePath, kPaletteBytes);
+    if (const std::string problem = DescribeLoadProblem(raw, kTextureBytes, TrailingBytes::kReported); !problem.empty())
         WarnAsset(rawPath, problem);
-    if (const std::string problem = DescribeLoadProblem(palette, kPaletteBytes); !problem.empty())
+    if (const std::string problem = DescribeLoadProblem(palette, kPaletteBytes, TrailingBytes::kReported); !problem.empty())
         WarnAsset(palettePath, problem);
     LoadTextureFromMemory(raw.bytes.data(), raw.bytes.size(), palette.bytes.data(),
                           palette.bytes.size(), divisor, index);

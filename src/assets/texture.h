@@ -28,6 +28,6 @@ constexpr PaletteColour PaletteEntryColour(uint16_t entry)
 void LoadTextureFromMemory(const uint8_t* raw, size_t rawSize, const uint8_t* palette,
                            size_t paletteSize, int divisor, int index);
 
-// Loads a .raw/.pal pair by device path. A missing, unreadable or short file
+// Loads a .raw/.pal pair by device path. A missing, unreadable, short or long file
 // gets one warning on stderr and loads as if zero-filled.
 void LoadTexture(const char* rawPath, const char* palettePath, int divisor, int index);

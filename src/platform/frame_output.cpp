@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 
@@ -76,8 +77,15 @@ void FramePresented()
     if (options.checksums && !outputFailed) {
         FILE* out = checksumOut ? checksumOut : stdout;
         std::string line = ChecksumLine(frame, SurfaceChecksum(surface));
-        if (std::fprintf(out, "%s\n", line.c_str()) < 0 || std::fflush(out) != 0)
-            ReportFailure(std::string("cannot write checksums: ") + std::strerror(errno));
+        if (std::fprintf(out, "%s\n", line.c_str()) < 0 || std::fflush(out) != 0) {
+            if (errno == EPIPE) {
+                // The reader is gone (| head): nobody wants more, so the run ends.
+                outputFailed = true;
+                NoteExitSignal(SIGPIPE);
+            } else {
+                ReportFailure(std::string("cannot write checksums: ") + std::strerror(errno));
+            }
+        }
     }
     if (!options.framesDir.empty() && !outputFailed) {
         char name[32];

@@ -10,7 +10,8 @@
 // display clear). Frames are numbered from 0. Writes DIR/frame-NNNN.png of
 // the whole surface and/or prints "NNNN <hash>" as configured, then counts
 // the frame. A failed write is reported once on stderr; the run goes on
-// and FrameOutputFailed() turns true.
+// and FrameOutputFailed() turns true. A closed stdout is not reported: it
+// presses the exit key as SIGPIPE would (ExitSignal).
 void FramePresented();
 
 // Frames presented since PlatformStartup.

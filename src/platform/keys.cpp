@@ -14,6 +14,7 @@ bool exitRequested = false;  // window closed or Escape pressed
 bool handlersInstalled = false;
 struct sigaction previousInt;
 struct sigaction previousTerm;
+struct sigaction previousPipe;
 
 void OnExitSignal(int signal)
 {
@@ -55,6 +56,12 @@ void ResetExitState()
 
 void NoteExitRequest() { exitRequested = true; }
 
+void NoteExitSignal(int signal)
+{
+    if (exitSignal == 0)
+        exitSignal = signal;
+}
+
 void InstallSignalHandlers()
 {
     if (handlersInstalled)
@@ -64,6 +71,12 @@ void InstallSignalHandlers()
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &previousInt);
     sigaction(SIGTERM, &action, &previousTerm);
+    // A closed stdout shows up as a failed write instead, so the run can
+    // end cleanly (NoteExitSignal) rather than die mid-frame.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &previousPipe);
     handlersInstalled = true;
 }
 
@@ -73,5 +86,6 @@ void RestoreSignalHandlers()
         return;
     sigaction(SIGINT, &previousInt, nullptr);
     sigaction(SIGTERM, &previousTerm, nullptr);
+    sigaction(SIGPIPE, &previousPipe, nullptr);
     handlersInstalled = false;
 }

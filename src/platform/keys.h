@@ -13,6 +13,7 @@ constexpr int kExitKey = 197;
 // Other codes: 0.
 uint16_t KeyState(int keyCode);
 
-// The signal that asked for the exit (SIGINT, SIGTERM), or 0. Lets the entry
-// point tell an interrupted run from a finished one.
+// The signal that asked for the exit (SIGINT, SIGTERM), SIGPIPE when stdout
+// was closed under the checksums, or 0. Lets the entry point tell an
+// interrupted run from a finished one.
 int ExitSignal();

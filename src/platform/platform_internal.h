@@ -28,7 +28,9 @@ bool EscapeHeld();
 // Exit state (keys.cpp).
 void ResetExitState();
 void NoteExitRequest();   // window closed or Escape pressed: latched
+void NoteExitSignal(int signal);  // as if `signal` had arrived (SIGPIPE: stdout closed)
 bool ExitKeyDownNow();    // the exit key's state, without pumping or logging
+// SIGINT and SIGTERM press the exit key; SIGPIPE is ignored.
 void InstallSignalHandlers();
 void RestoreSignalHandlers();
 

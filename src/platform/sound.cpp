@@ -32,12 +32,23 @@ int mixRate = 0;
 std::vector<MusicModule*> liveModules;
 std::vector<SoundStream*> liveStreams;
 std::vector<std::string>* callLog = nullptr;
+// Why the last FMUSIC_LoadSong gave null, for the warning if the stream
+// fallback fails too.
+std::string moduleProblem;
 
 std::string HostPath(const char* name)
 {
     if (!name)
         return std::string();
     return name[0] == '\\' ? HostPathFor(name) : std::string(name);
+}
+
+// The file as the user should find it: device path and host path.
+std::string Label(const char* name)
+{
+    if (name && name[0] == '\\')
+        return std::string(name) + " (" + HostPath(name) + ")";
+    return HostPath(name);
 }
 
 const char* Name(const void* handle, const char* kind) { return handle ? kind : "null"; }
@@ -96,15 +107,18 @@ bool FSOUND_Init(int rate, int maxSoftwareChannels, unsigned flags)
 
 MusicModule* FMUSIC_LoadSong(const char* name)
 {
-    std::string reason = "no file name";
-    MusicModule* song = name ? LoadModule(HostPath(name), &reason) : nullptr;
+    std::string reason = "no file name", warning;
+    MusicModule* song = name ? LoadModule(HostPath(name), &reason, &warning) : nullptr;
     if (song) {
         std::lock_guard<std::mutex> lock(soundMutex);
         liveModules.push_back(song);
     }
     Record("FMUSIC_LoadSong(%s) = %s", Quoted(name).c_str(), Name(song, "song"));
+    moduleProblem = song ? std::string() : reason;
     if (!song)
         PlatformLog("%s: %s", HostPath(name).c_str(), reason.c_str());
+    if (!warning.empty())
+        PlatformWarn("warning: %s: %s", Label(name).c_str(), warning.c_str());
     return song;
 }
 
@@ -128,9 +142,17 @@ SoundStream* FSOUND_Stream_OpenFile(const char* name, unsigned mode, int length)
         liveStreams.push_back(stream);
     }
     Record("FSOUND_Stream_OpenFile(%s, %u, %d) = %s", Quoted(name).c_str(), mode, length, Name(stream, "stream"));
-    if (!stream)
-        PlatformWarn("%s: cannot be played as music or as a sound file (%s); going on without music",
-                     HostPath(name).c_str(), reason.c_str());
+    if (!stream) {
+        // One warning for both attempts; a file that cannot even be opened says so once.
+        if (!reason.empty() && reason.back() == '.')
+            reason.pop_back();
+        std::string problem = moduleProblem;
+        if (problem.empty())
+            problem = reason;
+        else if (problem != reason)
+            problem += ", nor a sound file (" + reason + ")";
+        PlatformWarn("warning: %s: %s; playing without music", Label(name).c_str(), problem.c_str());
+    }
     return stream;
 }
 

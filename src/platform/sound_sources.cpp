@@ -1,34 +1,18 @@
 #include "platform/sound_sources.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include <libopenmpt/libopenmpt.h>
 
 #include "platform/module_header.h"
+#include "platform/regular_file.h"
 
 namespace {
 
 constexpr int kRenderChunkFrames = 512;
 constexpr int kStreamChunkFrames = 4096;
 constexpr int kUnityVolume = 128;
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data, std::string* reason)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        *reason = std::strerror(errno);
-        return false;
-    }
-    data->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        *reason = "read error";
-        return false;
-    }
-    return true;
-}
+// Far beyond any XM worth playing; keeps a huge file from being read whole.
+constexpr size_t kMaxModuleBytes = 64u << 20;
 
 // Next decoded source frame as stereo; false at the end of the stream.
 bool NextStreamFrame(SoundStream* stream, float* frame)
@@ -60,11 +44,18 @@ int32_t ToSample(float value)
 
 } // namespace
 
-MusicModule* LoadModule(const std::string& path, std::string* reason)
+MusicModule* LoadModule(const std::string& path, std::string* reason, std::string* warning)
 {
-    std::vector<uint8_t> data;
-    if (!ReadWholeFile(path, &data, reason))
+    const FileBytes read = ReadRegularFile(path, kMaxModuleBytes);
+    if (!read.error.empty()) {
+        *reason = read.error;
         return nullptr;
+    }
+    if (read.fileSize > kMaxModuleBytes) {
+        *reason = "too large for a module (" + std::to_string(read.fileSize) + " bytes)";
+        return nullptr;
+    }
+    const std::vector<uint8_t>& data = read.bytes;
     // Our own check first: the library would also accept other formats.
     if (!IsXmHeader(data.data(), data.size())) {
         *reason = "not an XM module (no extended-module header)";
@@ -84,6 +75,11 @@ MusicModule* LoadModule(const std::string& path, std::string* reason)
     // Without dither the same module always gives the same samples, so a
     // recorded soundtrack is as repeatable as the frames.
     openmpt_module_ctl_set_integer(player, "dither", 0);
+    // The player makes do with a cut-off module (missing parts play silent),
+    // so the cut is only reported.
+    if (const uint64_t declared = XmDeclaredBytes(data.data(), data.size()); declared > data.size())
+        *warning = "module cut short, " + std::to_string(data.size()) + " of at least " +
+                   std::to_string(declared) + " bytes; what is missing plays silent";
     auto* module = new MusicModule;
     module->player = player;
     return module;
@@ -122,6 +118,11 @@ void RenderModule(MusicModule* module, int32_t* mix, int frames, int rate)
 
 SoundStream* OpenStream(const std::string& path, std::string* reason)
 {
+    // Opened and checked as the module was first: libsndfile would wait on a FIFO.
+    if (const FileBytes check = ReadRegularFile(path, 0); !check.error.empty()) {
+        *reason = check.error;
+        return nullptr;
+    }
     SF_INFO info = {};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) {

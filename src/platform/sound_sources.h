@@ -32,8 +32,9 @@ struct SoundStream {
     bool primed = false;
 };
 
-// Null and *reason set when the file is missing, unreadable or not an XM module.
-MusicModule* LoadModule(const std::string& path, std::string* reason);
+// Null and *reason set when the file is missing, unreadable or not an XM
+// module; *warning set when it loads but is cut short.
+MusicModule* LoadModule(const std::string& path, std::string* reason, std::string* warning);
 void FreeModule(MusicModule* module);
 void SetModuleOrder(MusicModule* module, int order);
 int ModuleOrder(MusicModule* module);

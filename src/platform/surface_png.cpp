@@ -24,8 +24,10 @@ bool WritePng(FILE* file, const uint8_t* surface, const char** failure)
     }
     static uint8_t row[kDisplayWidth * 3];
     if (setjmp(png_jmpbuf(png))) {
+        // A failed write (a full disk) is the likely cause; say so rather than blame the encoder.
+        const int writeError = std::ferror(file) ? errno : 0;
         png_destroy_write_struct(&png, &info);
-        *failure = "PNG encoder failed";
+        *failure = writeError ? std::strerror(writeError) : "PNG encoder failed";
         return false;
     }
     png_init_io(png, file);

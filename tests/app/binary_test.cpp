@@ -3,15 +3,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/binary_runner.h"
 #include "app/demo_fixture.h"
-#include "app/velmora_process.h"
 #include "platform/frame_output.h"
 
 namespace fs = std::filesystem;

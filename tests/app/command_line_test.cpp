@@ -97,6 +97,10 @@ TEST(CommandLine, BadCommandLinesGiveOneLineNamingTheProblem)
         {{"--checksums", "--bench"}, "--checksums"},
         {{"--bench", "--exit-after", "3"}, "--exit-after"},
         {{"--bench", "--record", "a.mp4"}, "--record"},
+        // Control characters are shown as '?': one line, no terminal escapes.
+        {{"--scale", "1\n2"}, "'1?2'"},
+        {{"--bo\x1b[2Jgus"}, "'--bo?[2Jgus'"},
+        {{"stray\r"}, "'stray?'"},
     };
     for (const Case& c : cases) {
         std::string joined;
@@ -105,7 +109,7 @@ TEST(CommandLine, BadCommandLinesGiveOneLineNamingTheProblem)
         ParsedCommandLine parsed = Parse(c.args);
         EXPECT_EQ(parsed.action, CommandLineAction::kError) << joined;
         EXPECT_NE(parsed.error.find(c.mentions), std::string::npos) << joined << " -> " << parsed.error;
-        EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << joined;
+        EXPECT_EQ(parsed.error.find_first_of("\n\r\x1b"), std::string::npos) << joined;
     }
 }
 

@@ -23,8 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/binary_runner.h"
 #include "app/demo_fixture.h"
-#include "app/velmora_process.h"
 #include "platform/child_process.h"
 
 namespace fs = std::filesystem;
@@ -440,7 +440,7 @@ TEST(Record, FullDiskLeavesNoFile)
     const fs::path capture = fs::path(dir.path()) / "capture";
     // A 1 MB file system of its own, in a mount namespace of its own.
     const std::string inner = "mount -t tmpfs -o size=1m tmpfs " + Quote(small.string()) + " || exit 99; " +
-                              Quote(VelmoraBinary()) + " --record " + Quote((small / "x.mp4").string()) +
+                              Quote(Binary()) + " --record " + Quote((small / "x.mp4").string()) +
                               " --audio " + Quote((small / "x.wav").string()) + " 2>" + Quote(capture.string()) +
                               "; status=$?; ls -A " + Quote(small.string()) + " >&2; exit $status";
     const std::string unshare = geteuid() == 0 ? "unshare -m" : "unshare -rm";
@@ -462,7 +462,7 @@ TEST(Record, WithoutADisplayNoOptionsRecordVelmoraMp4Instead)
     // Any option keeps the old answer: no display, exit 1, nothing recorded.
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--window"}, std::vector<std::string>{"--exit-after", "3"}}) {
-        const Result run = RunVelmora(args, noDisplay, dir.path());
+        const Result run = RunVelmora(args, noDisplay, "", "", dir.path());
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_NE(run.err.find("cannot open a display"), std::string::npos) << run.err;
         EXPECT_TRUE(fs::is_empty(dir.path()));

@@ -139,6 +139,6 @@ TEST_F(LogoImageFile, UnreadableFileIsReportedAndZero)
     testing::internal::CaptureStderr();
     LoadLogoImage(0, DevicePath("a1.tga").c_str());
     const std::string warning = testing::internal::GetCapturedStderr();
-    EXPECT_NE(warning.find("cannot read"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("is a directory"), std::string::npos) << warning;
     EXPECT_TRUE(std::all_of(logoImages[0], logoImages[0] + kLogoPixels, [](uint16_t p) { return p == 0; }));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -181,6 +183,8 @@ TEST_F(ConverterFiles, FailuresLeaveNoPartialOrMixedOutput)
     std::filesystem::create_directory(root_ / "dir.raw");
     Write("old.raw", {1, 2, 3});
     Write("old.pal", {4, 5, 6});
+    ASSERT_EQ(mkfifo((root_ / "fifo.pal").c_str(), 0600), 0);
+    std::filesystem::create_hard_link(root_ / "in.tga", root_ / "link.tga");
     struct Case {
         const char* name;
         std::string in, raw, pal;
@@ -192,6 +196,8 @@ TEST_F(ConverterFiles, FailuresLeaveNoPartialOrMixedOutput)
         {"unreadable input", Path("dir.raw"), Path("old.raw"), Path("old.pal"), "cannot read"},
         {"no such folder", Path("in.tga"), Path("nowhere/x.raw"), Path("nowhere/x.pal"), "cannot create"},
         {"map over a folder", Path("in.tga"), Path("dir.raw"), Path("old.pal"), "is a directory"},
+        {"palette over a FIFO", Path("in.tga"), Path("old.raw"), Path("fifo.pal"), "not a regular file"},
+        {"over its input through a link", Path("in.tga"), Path("old.raw"), Path("link.tga"), "over the input"},
         {"over its input", Path("in.tga"), Path("in.tga"), Path("old.pal"), "over the input"},
         {"over its input by another name", Path("in.tga"), Path("old.raw"), Path("../") + root_.filename().string() + "/in.tga",
          "over the input"},

@@ -117,8 +117,9 @@ TEST_F(TextureFile, TroubleGivesOneWarningPerFileAndZeroFill)
         {"palette missing", 4096, -1, {}, {"cannot open", "all zero"}},
         {"palette short", 4096, 300, {}, {"floor.pal", "300 of 512 bytes"}},
         {"both short", 10, 2, {"10 of 4096 bytes"}, {"2 of 512 bytes"}},
-        {"raw unreadable", -2, 512, {"cannot read"}, {}},
-        {"longer files", 5000, 600, {}, {}},
+        {"raw a directory", -2, 512, {"is a directory"}, {}},
+        {"longer files", 5000, 600, {"5000 bytes where the format has 4096", "ignored"},
+         {"600 bytes where the format has 512"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -184,6 +187,53 @@ TEST_F(SoundTest, BadModulesAreRefusedNotPlayed)
     }
 }
 
+TEST_F(SoundTest, WhatIsNoFileIsRefusedWithOneWarningAndNoWait)
+{
+    struct {
+        const char* what;
+        void (*make)(const std::string& path);
+        const char* reason;
+    } cases[] = {
+        {"directory", [](const std::string& p) { std::filesystem::create_directory(p); }, "is a directory"},
+        // Opening a FIFO for reading would wait for a writer that never comes.
+        {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
+        // An endless device must not be read whole.
+        {"device", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(MusicFile());
+        c.make(MusicFile());
+        testing::internal::CaptureStderr();
+        const MusicHandles handles = StartMusicLikeTheDemo();
+        const std::string warning = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(handles.song, nullptr);
+        EXPECT_EQ(handles.stream, nullptr);
+        EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
+        EXPECT_NE(warning.find("warning: \\My Documents\\Data\\murmelin.xm (" + MusicFile() + "): " + c.reason),
+                  std::string::npos) << warning;
+        EXPECT_NE(warning.find("playing without music"), std::string::npos) << warning;
+        StopMusicLikeTheDemo(handles);
+    }
+}
+
+TEST_F(SoundTest, CutShortModuleIsReportedAndStillPlays)
+{
+    std::vector<uint8_t> module = TinyXm(4);
+    module.resize(module.size() - 10);
+    WriteBytes(MusicFile(), module);
+    testing::internal::CaptureStderr();
+    const MusicHandles handles = StartMusicLikeTheDemo();
+    const std::string warning = testing::internal::GetCapturedStderr();
+    ASSERT_NE(handles.song, nullptr);
+    EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
+    EXPECT_NE(warning.find("module cut short, " + std::to_string(module.size()) + " of at least " +
+                           std::to_string(module.size() + 10) + " bytes"),
+              std::string::npos) << warning;
+    EXPECT_GT(PeakOf(4410), 1000) << "what is there plays";
+    StopMusicLikeTheDemo(handles);
+}
+
 TEST_F(SoundTest, ForeignAndStaleHandlesAreIgnored)
 {
     WriteBytes(MusicFile(), TinyXm(4));
@@ -224,4 +274,20 @@ TEST(ModuleHeader, ChecksIdMarkerAndHeaderSize)
     std::vector<uint8_t> hugeHeader = good;
     hugeHeader[63] = 0xFF;
     EXPECT_FALSE(IsXmHeader(hugeHeader.data(), hugeHeader.size()));
+}
+
+TEST(ModuleHeader, DeclaredBytesFollowTheModulesOwnSizes)
+{
+    const std::vector<uint8_t> module = TinyXm(2);
+    EXPECT_EQ(XmDeclaredBytes(module.data(), module.size()), module.size());
+    std::vector<uint8_t> longer = module;
+    longer.resize(module.size() + 500, 0xEE);
+    EXPECT_EQ(XmDeclaredBytes(longer.data(), longer.size()), module.size()) << "bytes after the samples do not count";
+    // Every cut after the header is noticed, in the patterns, the instrument or the sample data.
+    for (size_t cut = 60 + 276; cut < module.size(); ++cut)
+        ASSERT_GT(XmDeclaredBytes(module.data(), cut), cut) << cut;
+    std::vector<uint8_t> otherVersion = module;
+    otherVersion[58] = 0x03;
+    EXPECT_EQ(XmDeclaredBytes(otherVersion.data(), otherVersion.size()), 0u);
+    EXPECT_EQ(XmDeclaredBytes(module.data(), 100), 0u) << "no whole header";
 }

@@ -1,0 +1,245 @@
+// The velmora binary when the world misbehaves: signals, a closed stdout, no
+// display, no audio device, a full disk. Each run must end cleanly, give the
+// screen back, say what happened and leave no half-written frame behind.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/binary_runner.h"
+#include "app/demo_fixture.h"
+#include "platform/frame_output.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The calls that give the screen back, in the --verbose log.
+const char* const kGiveBack[] = {"FSOUND_Close()", "ShellFullScreen(main window, 21)", "ShellShowWindow(task bar, 5)",
+                                 "GXCloseDisplay() = 1"};
+
+void ExpectScreenGivenBack(const std::string& err)
+{
+    size_t at = 0;
+    for (const char* call : kGiveBack) {
+        const size_t found = err.find(std::string("velmora: ") + call, at);
+        ASSERT_NE(found, std::string::npos) << call << " missing or out of order in\n"
+                                            << err.substr(err.size() > 2000 ? err.size() - 2000 : 0);
+        at = found;
+    }
+}
+
+// Lines of the form "NNNN <16 hex digits>".
+int CountChecksumLines(const std::string& out)
+{
+    const std::vector<std::string> lines = Lines(out);
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.size() == 21; }));
+}
+
+// Warnings and failures on stderr.
+std::vector<std::string> Complaints(const std::string& err)
+{
+    std::vector<std::string> lines = Warnings(err);
+    for (const std::string& line : Lines(err))
+        if (line.find("cannot") != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+// Every frame in dir carries its final name only once whole: no
+// temporaries, and every PNG ends with its closing chunk.
+void ExpectOnlyWholeFrames(const fs::path& dir, int expectedCount)
+{
+    int pngs = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        ASSERT_EQ(entry.path().extension(), ".png") << name;
+        const std::string bytes = ReadAll(entry.path());
+        static const char kEnd[] = "IEND\xAE\x42\x60\x82";
+        ASSERT_GE(bytes.size(), 8u) << name;
+        EXPECT_EQ(bytes.compare(bytes.size() - 8, 8, kEnd, 8), 0) << name << " is cut short";
+        ++pngs;
+    }
+    EXPECT_EQ(pngs, expectedCount);
+}
+
+} // namespace
+
+// SIGINT and SIGTERM are the user quitting, as Escape is: the run ends
+// cleanly with status 0. Only a signal that lands before the handlers are in
+// place (at start-up) may still end the process by itself.
+TEST(BinaryFaults, SignalsQuitTheRunCleanlyWithStatus0)
+{
+    DataRoot root;
+    struct Case {
+        const char* when;
+        const char* afterLine;  // checksum line prefix to wait for; null: at once
+        int firstFrameAfter;    // the run must have stopped before this frame
+    } const cases[] = {
+        {"at start-up", nullptr, 419},
+        {"in the intro", "0010 ", 139},
+        {"in a scene", "0200 ", 419},
+    };
+    for (int signal : {SIGINT, SIGTERM}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + " " + c.when);
+            TempDir frames;
+            RunningVelmora run({"--headless", "--checksums", "--verbose", "--root", root.path(), "--frames", frames.path()});
+            std::string line;
+            while (c.afterLine && run.ReadLine(line) && line.rfind(c.afterLine, 0) != 0) {
+            }
+            run.Signal(signal);
+            const Result result = run.Wait();
+            if (c.afterLine || result.signal == 0)
+                EXPECT_EQ(result.status, 0) << result.err.substr(0, 2000);
+            else
+                EXPECT_EQ(result.signal, signal) << result.err.substr(0, 2000);
+            const int shown = CountChecksumLines(result.out);
+            EXPECT_LT(shown, c.firstFrameAfter);
+            EXPECT_TRUE(Complaints(result.err).empty()) << result.err.substr(0, 2000);
+            ExpectOnlyWholeFrames(frames.path(), shown);
+            if (c.afterLine)
+                ExpectScreenGivenBack(result.err);
+        }
+    }
+}
+
+TEST(BinaryFaults, SignalInTheIntroGivesTheWindowBack)
+{
+    DataRoot root;
+    RunningVelmora run({"--window", "--checksums", "--verbose", "--root", root.path()},
+                       {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "LSAN_OPTIONS=detect_leaks=0"});
+    std::string line;
+    while (run.ReadLine(line) && line.rfind("0003 ", 0) != 0) {
+    }
+    run.Signal(SIGTERM);
+    const Result result = run.Wait();
+    EXPECT_EQ(result.status, 0) << result.err.substr(0, 2000);
+    EXPECT_LT(CountChecksumLines(result.out), 139);
+    ExpectScreenGivenBack(result.err);
+}
+
+TEST(BinaryFaults, ClosedStdoutEndsTheRunQuietlyBySigpipe)
+{
+    DataRoot root;
+    TempDir frames;
+    // As in `velmora --checksums | head -1`.
+    RunningVelmora run({"--headless", "--checksums", "--verbose", "--root", root.path(), "--frames", frames.path()});
+    std::string line;
+    ASSERT_TRUE(run.ReadLine(line));
+    run.CloseStdout();
+    const Result result = run.Wait();
+    EXPECT_EQ(result.signal, SIGPIPE) << "status " << result.status << "\n" << result.err.substr(0, 2000);
+    EXPECT_TRUE(Complaints(result.err).empty()) << "a reader that leaves is no error";
+    ExpectScreenGivenBack(result.err);
+    int pngs = 0;
+    for (const auto& entry : fs::directory_iterator(frames.path()))
+        pngs += entry.path().extension() == ".png";
+    EXPECT_LT(pngs, 419) << "the run stops once nobody reads";
+    ExpectOnlyWholeFrames(frames.path(), pngs);
+}
+
+TEST(BinaryFaults, NoDisplayIsOneLineAndStatus1)
+{
+    DataRoot root;
+    TempDir scratch;
+    const fs::path frames = fs::path(scratch.path()) / "frames";
+    const Result run = RunVelmora({"--checksums", "--root", root.path(), "--frames", frames.string()},
+                                  "SDL_VIDEODRIVER=no-such-driver");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_NE(lines[0].find("--headless"), std::string::npos) << lines[0];
+    EXPECT_TRUE(!fs::exists(frames) || fs::is_empty(frames));
+}
+
+TEST(BinaryFaults, NoAudioDevicePlaysOnSilentlyWithOneWarning)
+{
+    DataRoot root;
+    const Result run = RunVelmora({"--window", "--checksums", "--exit-after", "5", "--root", root.path()},
+                                  "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=no-such-driver LSAN_OPTIONS=detect_leaks=0");
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> expected;
+    for (int f = 0; f < 5; ++f)
+        expected.push_back(ChecksumLine(f, FullRun().checksums[f]));
+    EXPECT_EQ(Lines(run.out), expected);
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_NE(lines[0].find("no audio device"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("without sound"), std::string::npos) << lines[0];
+}
+
+TEST(BinaryFaults, UnwritableFramesDirectoryIsRefusedWith2BeforeAnyFrame)
+{
+    const std::string launcher = UnprivilegedLauncher();
+    if (launcher.empty())
+        GTEST_SKIP() << "running as root without setpriv: no directory is unwritable";
+    DataRoot root;
+    OpenToOthers(root.path());
+    TempDir scratch;
+    const fs::path locked = fs::path(scratch.path()) / "locked";
+    fs::create_directory(locked);
+    OpenToOthers(scratch.path());
+    // Anyone may look inside; nobody may write.
+    fs::permissions(locked, fs::perms::all & ~(fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write));
+    const Result run = RunVelmora({"--headless", "--checksums", "--root", root.path(), "--frames", locked.string()}, "", "",
+                                  launcher);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 2u) << run.err;
+    EXPECT_NE(lines[0].find("cannot write to frames directory " + locked.string() + ": Permission denied"),
+              std::string::npos) << lines[0];
+    EXPECT_TRUE(fs::is_empty(locked));
+}
+
+TEST(BinaryFaults, FullDiskForTheChecksumsIsReportedWithStatus1)
+{
+    DataRoot root;
+    // Every write to /dev/full fails for want of space.
+    const Result run = RunVelmora({"--headless", "--checksums", "--root", root.path()}, "", "/dev/full");
+    EXPECT_EQ(run.status, 1);
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_NE(lines[0].find("cannot write checksums: No space left on device"), std::string::npos) << lines[0];
+}
+
+TEST(BinaryFaults, FullDiskForTheFramesKeepsEveryWrittenFrameWhole)
+{
+    if (std::system("unshare -rm true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no mount namespace here (unshare -rm) for a small tmpfs to fill";
+    DataRoot root;
+    TempDir mount, saved;
+    // Inside its own mount namespace: a tmpfs far too small for 419 frames,
+    // the run, then a copy of what it left before the tmpfs goes away.
+    const std::string script =
+        "mount -t tmpfs -o size=96k velmora-full \"$1\" || exit 99; "
+        "\"$2\" --headless --root \"$3\" --frames \"$1/frames\" 2>\"$4/err\" </dev/null; echo $? >\"$4/status\"; "
+        "cp -a \"$1/frames\" \"$4/frames\"";
+    const std::string command = "unshare -rm sh -c " + Quote(script) + " sh " + Quote(mount.path()) + " " +
+                                Quote(Binary()) + " " + Quote(root.path()) + " " + Quote(saved.path());
+    const int raw = std::system(command.c_str());
+    if (WIFEXITED(raw) && WEXITSTATUS(raw) == 99)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    const fs::path out = saved.path();
+    EXPECT_EQ(ReadAll(out / "status"), "1\n");
+    const std::vector<std::string> lines = Lines(ReadAll(out / "err"));
+    ASSERT_EQ(lines.size(), 1u) << ReadAll(out / "err");
+    EXPECT_NE(lines[0].find("No space left on device"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("/frames/frame-"), std::string::npos) << lines[0];
+    int pngs = 0;
+    for (const auto& entry : fs::directory_iterator(out / "frames"))
+        pngs += entry.path().extension() == ".png";
+    EXPECT_GT(pngs, 0);
+    EXPECT_LT(pngs, 419);
+    ExpectOnlyWholeFrames(out / "frames", pngs);
+}

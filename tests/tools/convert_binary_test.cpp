@@ -1,0 +1,128 @@
+// velmora-convert as a user runs it: exit status, messages, and outputs that
+// are replaced whole or not at all.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "assets/tga_header.h"
+#include "assets/texture_converter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ConvertBinary : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/velmora-convert-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        std::string tga(kTextureTgaBytes, '\0');
+        const auto header = MakeTgaHeader(kTextureSize, kTextureSize, false);
+        tga.replace(0, header.size(), reinterpret_cast<const char*>(header.data()), header.size());
+        for (size_t i = 18; i < tga.size(); ++i)
+            tga[i] = static_cast<char>(i * 7);
+        std::ofstream(dir_ / "in.tga", std::ios::binary) << tga;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Outcome Run(const std::vector<std::string>& args) const
+    {
+        const char* build = std::getenv("VELMORA_BUILD_DIR");
+        std::string command = "cd '" + dir_.string() + "' && exec '" + std::string(build ? build : ".") +
+                              "/tools/velmora-convert'";
+        for (const std::string& a : args)
+            command += " '" + a + "'";
+        command += " >out.txt 2>err.txt </dev/null";
+        Outcome outcome;
+        const int raw = std::system(command.c_str());
+        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        outcome.out = Slurp(dir_ / "out.txt");
+        outcome.err = Slurp(dir_ / "err.txt");
+        fs::remove(dir_ / "out.txt");
+        fs::remove(dir_ / "err.txt");
+        return outcome;
+    }
+
+    fs::path dir_;
+};
+
+} // namespace
+
+TEST_F(ConvertBinary, ConvertsWithStatus0)
+{
+    const Outcome run = Run({"in.tga", "out.raw", "out.pal"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("in.tga: "), std::string::npos);
+    EXPECT_EQ(fs::file_size(dir_ / "out.raw"), 4096u);
+    EXPECT_EQ(fs::file_size(dir_ / "out.pal"), 512u);
+}
+
+TEST_F(ConvertBinary, EveryFailureIsOneErrorLineAndStatus1WithOutputsUntouched)
+{
+    std::ofstream(dir_ / "old.raw") << "old map";
+    std::ofstream(dir_ / "old.pal") << "old palette";
+    fs::create_symlink("in.tga", dir_ / "alias.tga");
+    ASSERT_EQ(mkfifo((dir_ / "fifo.pal").c_str(), 0600), 0);
+    const std::vector<std::vector<std::string>> cases = {
+        {"missing.tga", "old.raw", "old.pal"},
+        {"old.raw", "new.raw", "new.pal"},           // too short for a picture
+        {"in.tga", "in.tga", "old.pal"},             // over its own input
+        {"in.tga", "old.raw", "alias.tga"},          // the same, through a link
+        {"in.tga", "old.raw", "./old.raw"},          // both outputs one file
+        {"in.tga", "no/such/dir.raw", "old.pal"},
+        {"in.tga", "old.raw", "fifo.pal"},           // nor a FIFO or a device
+    };
+    const std::string input = Slurp(dir_ / "in.tga");
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[0] + " " + args[1] + " " + args[2]);
+        const Outcome run = Run(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("velmora-convert: error: ", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(Slurp(dir_ / "old.raw"), "old map");
+        EXPECT_EQ(Slurp(dir_ / "old.pal"), "old palette");
+        EXPECT_EQ(Slurp(dir_ / "in.tga"), input);
+        EXPECT_FALSE(fs::exists(dir_ / "new.raw") || fs::exists(dir_ / "new.pal"));
+    }
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+TEST_F(ConvertBinary, WrongArgumentCountShowsUsageWithStatus2)
+{
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"in.tga"}, {"a", "b", "c", "d"}}) {
+        const Outcome run = Run(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err.rfind("usage: velmora-convert", 0), 0u) << run.err;
+    }
+    const Outcome help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: velmora-convert", 0), 0u);
+}
