@@ -493,7 +493,7 @@ TEST(RecordSlow, WithoutADisplayTheWholeDemoBecomesVelmoraMp4)
     if (!slow || !*slow || std::string(slow) == "0")
         GTEST_SKIP() << "set VELMORA_SLOW_TESTS=1 to record the whole demo";
     TempDir dir;
-    const Result run = RunVelmora({}, "SDL_VIDEODRIVER=no-such-driver", dir.path());
+    const Result run = RunVelmora({}, "SDL_VIDEODRIVER=no-such-driver", "", "", dir.path());
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string target = (fs::canonical(dir.path()) / "velmora.mp4").string();
     const std::vector<std::string> lines = Lines(run.err);
