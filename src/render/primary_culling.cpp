@@ -119,9 +119,9 @@ void MeasureTileRanges(const Vec3* rays)
     constexpr RayRange kEmpty = {{INT32_MAX, INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN, INT32_MIN}};
     std::fill(tileRanges, tileRanges + kCullTiles, kEmpty);
     for (int y = 0; y < kGridHeight; ++y) {
-        RayRange* row = tileRanges + (y >> kCullTileShift) * kCullTilesAcross;
+        RayRange* row = tileRanges + (y >> kCullTileShiftY) * kCullTilesAcross;
         for (int x = 0; x < kGridWidth; ++x) {
-            RayRange& range = row[x >> kCullTileShift];
+            RayRange& range = row[x >> kCullTileShiftX];
             const Vec3& d = rays[x + kGridWidth * y];
             range.lo[0] = std::min(range.lo[0], d.x);
             range.hi[0] = std::max(range.hi[0], d.x);

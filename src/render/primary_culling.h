@@ -1,4 +1,4 @@
-// Primary-ray culling: per frame, each 16 x 16 tile of the trace grid keeps
+// Primary-ray culling: per frame, each 32 x 16 tile of the trace grid keeps
 // the objects whose IntersectPrimary may return 1 or more for some ray of the
 // tile. An object is left out only when integer bounds on its own fixed-point
 // steps, over the tile's exact range of ray components, prove a result below
@@ -11,9 +11,10 @@
 
 class Primitive;
 
-constexpr int kCullTileShift = 4;
-constexpr int kCullTilesAcross = ((kGridWidth - 1) >> kCullTileShift) + 1;
-constexpr int kCullTilesDown = ((kGridHeight - 1) >> kCullTileShift) + 1;
+constexpr int kCullTileShiftX = 5;
+constexpr int kCullTileShiftY = 4;
+constexpr int kCullTilesAcross = ((kGridWidth - 1) >> kCullTileShiftX) + 1;
+constexpr int kCullTilesDown = ((kGridHeight - 1) >> kCullTileShiftY) + 1;
 constexpr int kCullTiles = kCullTilesAcross * kCullTilesDown;
 
 // Object indices in descending order, the order of the full scan.
@@ -37,13 +38,13 @@ void PreparePrimaryCulling();
 // Makes the next PreparePrimaryCulling read rayTable afresh.
 void ForgetRayTileRanges();
 
-// Written by PreparePrimaryCulling; tile (x >> 4, y >> 4) of point (x, y).
+// Written by PreparePrimaryCulling; tile (x >> 5, y >> 4) of point (x, y).
 extern CullCandidates primaryCandidates[kCullTiles];
 
 // Candidates for the grid point (x, y), valid after PreparePrimaryCulling.
 inline const CullCandidates& CullCandidatesAt(int x, int y)
 {
-    return primaryCandidates[(y >> kCullTileShift) * kCullTilesAcross + (x >> kCullTileShift)];
+    return primaryCandidates[(y >> kCullTileShiftY) * kCullTilesAcross + (x >> kCullTileShiftX)];
 }
 
 // True unless IntersectPrimary of obj is provably below 1 for every

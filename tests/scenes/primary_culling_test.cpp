@@ -25,7 +25,7 @@ std::vector<RayRange> TileRanges(const Vec3* rays)
     std::vector<RayRange> ranges(kCullTiles, RayRange{{INT32_MAX, INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN, INT32_MIN}});
     for (int y = 0; y < kGridHeight; ++y) {
         for (int x = 0; x < kGridWidth; ++x) {
-            RayRange& r = ranges[(y >> kCullTileShift) * kCullTilesAcross + (x >> kCullTileShift)];
+            RayRange& r = ranges[(y >> kCullTileShiftY) * kCullTilesAcross + (x >> kCullTileShiftX)];
             const Vec3& d = rays[x + kGridWidth * y];
             const Fixed c[3] = {d.x, d.y, d.z};
             for (int a = 0; a < 3; ++a) {
@@ -126,7 +126,7 @@ TEST_F(PrimaryCulling, AnObjectLeftOutOfATileMissesEveryRayOfIt)
                 ++left;
                 for (int y = 0; y < kGridHeight; ++y) {
                     for (int x = 0; x < kGridWidth; ++x) {
-                        if ((y >> kCullTileShift) * kCullTilesAcross + (x >> kCullTileShift) != tile) continue;
+                        if ((y >> kCullTileShiftY) * kCullTilesAcross + (x >> kCullTileShiftX) != tile) continue;
                         ASSERT_LT(shape->IntersectPrimary(&rays[x + kGridWidth * y]), 1)
                             << "left out of tile " << tile << " but hit at " << x << ", " << y;
                     }
