@@ -2,6 +2,7 @@
 
 #include "primitives/primitive.h"
 #include "render/fill.h"
+#include "render/primary_culling.h"
 #include "render/render_state.h"
 #include "render/trace.h"
 
@@ -12,7 +13,7 @@ constexpr int kCoarseLevel = 2;  // a coarse block is 2^2 pixels wide
 
 void TracePoint(int g, int x, int y)
 {
-    shadeGrid[g] = TracePrimary(&rayTable[g], x, y);
+    shadeGrid[g] = TracePrimaryCulled(&rayTable[g], x, y);
     hitGrid[g] = hitIndex;
     stampGrid[g] = static_cast<uint8_t>(frameStamp);
 }
@@ -72,6 +73,7 @@ void BeginFrame()
 
 void RenderFrame()
 {
+    PreparePrimaryCulling();
     // Every fourth corner only: uniform blocks are filled from these alone.
     for (int y = 0; y < kGridHeight; y += kCoarseStep) {
         for (int x = 0; x < kGridWidth; x += kCoarseStep) TracePoint(x + kGridWidth * y, x, y);

@@ -1,6 +1,7 @@
 #include "render/trace.h"
 
 #include "primitives/direct_calls.h"
+#include "render/primary_culling.h"
 #include "render/render_state.h"
 
 namespace {
@@ -74,26 +75,11 @@ Fixed ApplyFog(Fixed sum, Fixed distance)
     return fogged < 0 ? 0 : fogged;
 }
 
-} // namespace
-
-int TracePrimary(const Vec3* dir, int x, int y)
+// Shading of the primary ray's nearest hit (distance best, object nearest).
+inline int ShadePrimary(const Vec3* dir, int x, int y, Fixed best, int nearest)
 {
     reflectHitIndex = kHitNone;
     shadeFlags = 0;
-    hitIndex = kHitNone;
-
-    // Nearest hit, last object first: a tie keeps the higher index. Fast
-    // because IntersectPrimary uses the terms PrepareFrame stored per frame
-    // and is called directly, inlined, on the object's own class.
-    Fixed best = -1;
-    int nearest = kHitNone;
-    for (int i = objectCount - 1; i >= 0; --i) {
-        const Fixed t = DirectIntersectPrimary(*objects[i], dir);
-        if (t >= 1 && (best < 0 || t < best)) {
-            best = t;
-            nearest = i;
-        }
-    }
     hitIndex = nearest;
     if (hitIndex == kHitNone || best > farDistance) {
         hitIndex = kHitNone;
@@ -136,6 +122,43 @@ int TracePrimary(const Vec3* dir, int x, int y)
     Primitive& seen = *objects[reflectHitIndex];
     if (seen.material->textured > 0) seen.MapTexture(gridIndex, &hitPoint);
     return ClampShade(level + seen.material->colourBase);
+}
+
+} // namespace
+
+int TracePrimary(const Vec3* dir, int x, int y)
+{
+    // Nearest hit, last object first: a tie keeps the higher index. Fast
+    // because IntersectPrimary uses the terms PrepareFrame stored per frame
+    // and is called directly, inlined, on the object's own class.
+    Fixed best = -1;
+    int nearest = kHitNone;
+    for (int i = objectCount - 1; i >= 0; --i) {
+        const Fixed t = DirectIntersectPrimary(*objects[i], dir);
+        if (t >= 1 && (best < 0 || t < best)) {
+            best = t;
+            nearest = i;
+        }
+    }
+    return ShadePrimary(dir, x, y, best, nearest);
+}
+
+int TracePrimaryCulled(const Vec3* dir, int x, int y)
+{
+    // The same scan over the tile's candidates, still in descending order;
+    // the objects left out would all have returned less than 1.
+    const CullCandidates& list = CullCandidatesAt(x, y);
+    Fixed best = -1;
+    int nearest = kHitNone;
+    for (int n = 0; n < list.count; ++n) {
+        const int i = list.index[n];
+        const Fixed t = DirectIntersectPrimary(*objects[i], dir);
+        if (t >= 1 && (best < 0 || t < best)) {
+            best = t;
+            nearest = i;
+        }
+    }
+    return ShadePrimary(dir, x, y, best, nearest);
 }
 
 Fixed TraceReflected(const Vec3* origin, const Vec3* dir, int excludeIndex)

@@ -20,6 +20,10 @@ constexpr int kMaxShade = 65535;
 // write uGrid/vGrid at x + 321 * y and the lights' lastOccluder.
 int TracePrimary(const Vec3* dir, int x, int y);
 
+// TracePrimary with the same results, testing only the objects that
+// PreparePrimaryCulling kept for the point's tile. Valid after it ran this frame.
+int TracePrimaryCulled(const Vec3* dir, int x, int y);
+
 // Light sum (not a level) found along one reflected ray, skipping the object
 // at excludeIndex; backgroundShade when it hits nothing. Replaces shadeFlags
 // by 64 plus the flags of the reflected hit and sets reflectHitIndex. Only

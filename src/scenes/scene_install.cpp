@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "render/primary_culling.h"
 #include "render/render_state.h"
 
 void InstallScene(std::initializer_list<Primitive*> registered, Light& light, const SceneInstall& values)
@@ -21,4 +22,5 @@ void InstallScene(std::initializer_list<Primitive*> registered, Light& light, co
     activeTexture = textureMaps[0];
     activeShadeTable = shadeTables[0];
     rayTable = values.rays;
+    ForgetRayTileRanges();
 }

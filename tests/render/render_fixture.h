@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "primitives/primitive.h"
+#include "render/primary_culling.h"
 #include "render/renderer.h"
 
 // Answers distance queries from fixed values or from rules, and counts calls.
@@ -103,6 +104,8 @@ protected:
         fadeStep = 0;
         frameStamp = 0;
         rayTable = nullptr;
+        // A test's table may reuse a freed one's address with other rays.
+        ForgetRayTileRanges();
     }
 
     void TearDown() override
