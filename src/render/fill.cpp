@@ -27,8 +27,10 @@ void FillShaded(Level level, int tl, int tr, int br, int bl, uint16_t* dest, con
     const int leftStep = ((bl - tl) << kFraction) >> level;
     const int rightStep = ((br - tr) << kFraction) >> level;
     for (int row = 0; row < n; ++row) {
-        const int step = (right - left) >> level;
-        int acc = left;
+        // 64-bit: the index needs no widening per pixel; the values stay
+        // far inside 32 bits, so nothing differs from int arithmetic.
+        const int64_t step = (right - left) >> level;
+        int64_t acc = left;
         // Fast: one add, one shift and one load per pixel; the step is fixed per row.
         for (int i = 0; i < n; ++i) {
             dest[i] = table[acc >> kFraction];
@@ -66,10 +68,10 @@ void FillTextured(Level level, int gTL, int gTR, int gBR, int gBL, uint16_t* des
     const int vRStep = (vGrid[gBR] - vR) >> level;
 
     for (int row = 0; row < n; ++row) {
-        const int ds = (sR - sL) >> level;
+        const int64_t ds = (sR - sL) >> level;  // 64-bit as in FillShaded
         const uint32_t du = static_cast<uint32_t>((uR - uL) >> level) << kTexelBitsShift;
         const uint32_t dv = static_cast<uint32_t>((vR - vL) >> level) << kTexelBitsShift;
-        int s = sL;
+        int64_t s = sL;
         uint32_t u = static_cast<uint32_t>(uL) << kTexelBitsShift;
         uint32_t v = static_cast<uint32_t>(vL) << kTexelBitsShift;
         // Fast: adds, shifts and two loads per pixel; no perspective
