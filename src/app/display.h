@@ -14,14 +14,6 @@ constexpr int kPresentOffset = kFrameTopLine * kDisplayLineBytes - kDrawPointerO
 constexpr int kPresentedRows = 176;  // frame rows 176..179 are rendered but never shown
 constexpr int kPresentBytes = kPresentedRows * kDisplayLineBytes;                      // 112640
 
-// Block copy and clear for whole frames. They move 64-byte chunks with
-// fixed-size copies, which compile to vector moves; one large memcpy or
-// memset runs as a string instruction that instruction-count profiles
-// (callgrind) count once per byte, hiding the renderer's own cost.
-// bytes must be a multiple of 64.
-void CopyFrameBytes(void* destination, const void* source, size_t bytes);
-void ClearFrameBytes(void* destination, size_t bytes);
-
 // Copies frame rows 0 to 175 to display lines 30 to 205. Called with the
 // drawing pointer + kPresentOffset, between GXBeginDraw and GXEndDraw.
 void PresentFrame(void* destination, const void* source);

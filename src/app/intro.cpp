@@ -1,8 +1,8 @@
 #include "app/intro.h"
 
 #include <algorithm>
+#include <cstring>
 
-#include "app/display.h"
 #include "assets/logo_image.h"
 #include "platform/clock.h"
 #include "render/render_state.h"
@@ -37,7 +37,7 @@ void DrawSecondRow(uint16_t* line, const uint16_t* row, int horizontalOffset)
 void ComposeIntroFrame(uint16_t* frame, const uint16_t* firstImage, const uint16_t* secondImage,
                        int verticalOffset, int horizontalOffset, bool drawSecond)
 {
-    ClearFrameBytes(frame, kFramePixels * sizeof(uint16_t));
+    std::memset(frame, 0, kFramePixels * sizeof(uint16_t));
     // The pixels are visited row by row from the images' top row (file row
     // 82) down, the second image's pixel right after the first's. A pixel
     // both images reach is reached by the first image earlier whenever the
