@@ -9,6 +9,8 @@
 namespace {
 
 constexpr int kCoarseStep = kBlockSize;
+// Grid points of the coarse pass: every fourth column and row, both ends included.
+constexpr int kCoarsePoints = ((kGridWidth + kCoarseStep - 1) / kCoarseStep) * ((kGridHeight + kCoarseStep - 1) / kCoarseStep);
 constexpr int kCoarseLevel = 2;  // a coarse block is 2^2 pixels wide
 
 void TracePoint(int g, int x, int y)
@@ -78,7 +80,7 @@ void RenderFrame()
     for (int y = 0; y < kGridHeight; y += kCoarseStep) {
         for (int x = 0; x < kGridWidth; x += kCoarseStep) TracePoint(x + kGridWidth * y, x, y);
     }
-    frameWork.coarseTraces += ((kGridWidth + kCoarseStep - 1) / kCoarseStep) * ((kGridHeight + kCoarseStep - 1) / kCoarseStep);
+    frameWork.coarseTraces += kCoarsePoints;
     // Bottom-right first: a block's right and bottom neighbours are done
     // before it, so their shared edge midpoints are already traced.
     for (int by = kBlocksDown - 1; by >= 0; --by) {
