@@ -100,16 +100,25 @@ bool FSOUND_Init(int rate, int maxSoftwareChannels, unsigned flags)
         initialised = true;
     }
     const PlatformOptions& options = PlatformConfig();
-    if (!options.headless && !options.mute && !capture.on)
-        OpenSoundDevice(mixRate);
+    if (!options.headless && !options.mute && !capture.on && OpenSoundDevice(mixRate)) {
+        // The audio callback must never pay for building a player.
+        std::lock_guard<std::mutex> lock(soundMutex);
+        for (MusicModule* song : liveModules)
+            BuildModulePlayer(song);
+    }
     return true;
 }
 
 MusicModule* FMUSIC_LoadSong(const char* name)
 {
     std::string reason = "no file name", warning;
-    MusicModule* song = name ? LoadModule(HostPath(name), &reason, &warning) : nullptr;
+    // Headless or muted, nothing may ever mix the song: its player waits
+    // until something does. With a listener it is built now, as the
+    // audio callback must not pay for it.
+    const bool listened = SoundDeviceOpen() || capture.on;
+    MusicModule* song = name ? LoadModule(HostPath(name), listened, &reason, &warning) : nullptr;
     if (song) {
+        song->label = Label(name);
         std::lock_guard<std::mutex> lock(soundMutex);
         liveModules.push_back(song);
     }
@@ -263,6 +272,12 @@ int SongOrderPosition(MusicModule* song)
 {
     std::lock_guard<std::mutex> lock(soundMutex);
     return IsLive(song) ? ModuleOrder(song) : -1;
+}
+
+bool SongPlayerBuilt(MusicModule* song)
+{
+    std::lock_guard<std::mutex> lock(soundMutex);
+    return IsLive(song) && ModulePlayerBuilt(song);
 }
 
 void SetSoundCallLog(std::vector<std::string>* log) { callLog = log; }

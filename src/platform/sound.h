@@ -56,9 +56,14 @@ void StopSoundCapture();
 // Stereo frames handed to the sink so far.
 int64_t CapturedSoundFrames();
 
-// The order position a song is playing at, -1 for a null or freed handle.
-// For tests and the recorder; the program itself never asks.
+// The order position a song is playing at, -1 for a null or freed handle
+// or a song whose player could not be built. For tests and the recorder;
+// the program itself never asks.
 int SongOrderPosition(MusicModule* song);
+// Whether the song's player is built. Headless or muted it is built only
+// when the song is first mixed or asked for its position, never by the
+// calls the program makes. For tests.
+bool SongPlayerBuilt(MusicModule* song);
 
 // Test hook: while set, every call above appends one line to `log`, e.g.
 // FSOUND_Init(22050, 16, 0), FMUSIC_LoadSong("\My Documents\Data\a.xm") = song,

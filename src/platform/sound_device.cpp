@@ -19,16 +19,16 @@ void FillDeviceBuffer(void*, Uint8* bytes, int length)
 
 } // namespace
 
-void OpenSoundDevice(int rate)
+bool OpenSoundDevice(int rate)
 {
     if (device != 0)
-        return;
+        return true;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (!failureReported)
             PlatformWarn("no audio device (%s); playing without sound", SDL_GetError());
         failureReported = true;
-        return;
+        return false;
     }
     SDL_AudioSpec want = {};
     want.freq = rate;
@@ -43,11 +43,14 @@ void OpenSoundDevice(int rate)
             PlatformWarn("no audio device (%s); playing without sound", SDL_GetError());
         failureReported = true;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        return false;
     }
     PlatformLog("sound: SDL audio driver %s at %d Hz", SDL_GetCurrentAudioDriver(), rate);
     SDL_PauseAudioDevice(device, 0);
+    return true;
 }
+
+bool SoundDeviceOpen() { return device != 0; }
 
 void CloseSoundDevice()
 {

@@ -1,9 +1,9 @@
 #include "platform/sound_sources.h"
 
-
 #include <libopenmpt/libopenmpt.h>
 
 #include "platform/module_header.h"
+#include "platform/platform_internal.h"
 #include "platform/regular_file.h"
 
 namespace {
@@ -42,25 +42,13 @@ int32_t ToSample(float value)
     return static_cast<int32_t>(scaled);
 }
 
-} // namespace
+// Order jumps remembered for a player not built yet; past this many, building
+// it costs less than remembering more.
+constexpr size_t kMaxPendingOrders = 64;
 
-MusicModule* LoadModule(const std::string& path, std::string* reason, std::string* warning)
+// The player for a module's bytes, or null and *reason set.
+openmpt_module* CreatePlayer(const std::vector<uint8_t>& data, std::string* reason)
 {
-    const FileBytes read = ReadRegularFile(path, kMaxModuleBytes);
-    if (!read.error.empty()) {
-        *reason = read.error;
-        return nullptr;
-    }
-    if (read.fileSize > kMaxModuleBytes) {
-        *reason = "too large for a module (" + std::to_string(read.fileSize) + " bytes)";
-        return nullptr;
-    }
-    const std::vector<uint8_t>& data = read.bytes;
-    // Our own check first: the library would also accept other formats.
-    if (!IsXmHeader(data.data(), data.size())) {
-        *reason = "not an XM module (no extended-module header)";
-        return nullptr;
-    }
     int error = 0;
     const char* errorMessage = nullptr;
     openmpt_module* player = openmpt_module_create_from_memory2(
@@ -75,6 +63,43 @@ MusicModule* LoadModule(const std::string& path, std::string* reason, std::strin
     // Without dither the same module always gives the same samples, so a
     // recorded soundtrack is as repeatable as the frames.
     openmpt_module_ctl_set_integer(player, "dither", 0);
+    return player;
+}
+
+// The library's answer from the headers alone, given the whole file.
+bool ProbeAccepts(const std::vector<uint8_t>& data)
+{
+    return openmpt_probe_file_header(OPENMPT_PROBE_FILE_HEADER_FLAGS_DEFAULT, data.data(), data.size(), data.size(),
+                                     openmpt_log_func_silent, nullptr, openmpt_error_func_ignore, nullptr, nullptr,
+                                     nullptr) == OPENMPT_PROBE_FILE_HEADER_RESULT_SUCCESS;
+}
+
+} // namespace
+
+MusicModule* LoadModule(const std::string& path, bool buildPlayer, std::string* reason, std::string* warning)
+{
+    FileBytes read = ReadRegularFile(path, kMaxModuleBytes);
+    if (!read.error.empty()) {
+        *reason = read.error;
+        return nullptr;
+    }
+    if (read.fileSize > kMaxModuleBytes) {
+        *reason = "too large for a module (" + std::to_string(read.fileSize) + " bytes)";
+        return nullptr;
+    }
+    std::vector<uint8_t>& data = read.bytes;
+    // Our own check first: the library would also accept other formats.
+    if (!IsXmHeader(data.data(), data.size())) {
+        *reason = "not an XM module (no extended-module header)";
+        return nullptr;
+    }
+    openmpt_module* player = nullptr;
+    // A refusal is rare and its reason is shown, so the real build gives it.
+    if (buildPlayer || !ProbeAccepts(data)) {
+        player = CreatePlayer(data, reason);
+        if (!player)
+            return nullptr;
+    }
     // The player makes do with a cut-off module (missing parts play silent),
     // so the cut is only reported.
     if (const uint64_t declared = XmDeclaredBytes(data.data(), data.size()); declared > data.size())
@@ -82,27 +107,59 @@ MusicModule* LoadModule(const std::string& path, std::string* reason, std::strin
                    std::to_string(declared) + " bytes; what is missing plays silent";
     auto* module = new MusicModule;
     module->player = player;
+    if (!player)
+        module->bytes = std::move(data);
     return module;
 }
 
+bool BuildModulePlayer(MusicModule* module)
+{
+    if (module->player)
+        return true;
+    if (module->buildFailed)
+        return false;
+    std::string reason;
+    module->player = CreatePlayer(module->bytes, &reason);
+    std::vector<uint8_t>().swap(module->bytes);
+    if (!module->player) {
+        module->buildFailed = true;
+        PlatformWarn("warning: %s: %s; playing without music", module->label.c_str(), reason.c_str());
+    } else {
+        for (int order : module->pendingOrders)
+            openmpt_module_set_position_order_row(module->player, order, 0);
+    }
+    std::vector<int>().swap(module->pendingOrders);
+    return module->player != nullptr;
+}
+
+bool ModulePlayerBuilt(const MusicModule* module) { return module->player != nullptr; }
+
 void FreeModule(MusicModule* module)
 {
-    openmpt_module_destroy(module->player);
+    if (module->player)
+        openmpt_module_destroy(module->player);
     delete module;
 }
 
 void SetModuleOrder(MusicModule* module, int order)
 {
-    openmpt_module_set_position_order_row(module->player, order, 0);
+    if (!module->player && !module->buildFailed && module->pendingOrders.size() < kMaxPendingOrders) {
+        module->pendingOrders.push_back(order);
+        return;
+    }
+    if (BuildModulePlayer(module))
+        openmpt_module_set_position_order_row(module->player, order, 0);
 }
 
 int ModuleOrder(MusicModule* module)
 {
-    return openmpt_module_get_current_order(module->player);
+    return BuildModulePlayer(module) ? openmpt_module_get_current_order(module->player) : -1;
 }
 
 void RenderModule(MusicModule* module, int32_t* mix, int frames, int rate)
 {
+    if (!BuildModulePlayer(module))
+        return;  // no player: silence
     int16_t buffer[kRenderChunkFrames * 2];
     while (frames > 0) {
         int chunk = frames < kRenderChunkFrames ? frames : kRenderChunkFrames;
