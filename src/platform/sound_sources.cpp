@@ -46,8 +46,9 @@ int32_t ToSample(float value)
 // it costs less than remembering more.
 constexpr size_t kMaxPendingOrders = 64;
 
-// The player for a module's bytes, or null and *reason set.
-openmpt_module* CreatePlayer(const std::vector<uint8_t>& data, std::string* reason)
+// The player for a module's bytes, or null and *problem set to the library's
+// reason.
+openmpt_module* CreatePlayer(const std::vector<uint8_t>& data, std::string* problem)
 {
     int error = 0;
     const char* errorMessage = nullptr;
@@ -55,7 +56,7 @@ openmpt_module* CreatePlayer(const std::vector<uint8_t>& data, std::string* reas
         data.data(), data.size(), openmpt_log_func_silent, nullptr, openmpt_error_func_ignore, nullptr, &error,
         &errorMessage, nullptr);
     if (!player) {
-        *reason = std::string("not a playable module: ") + (errorMessage ? errorMessage : "rejected by the player");
+        *problem = errorMessage ? errorMessage : "rejected by the player";
         openmpt_free_string(errorMessage);
         return nullptr;
     }
@@ -96,9 +97,12 @@ MusicModule* LoadModule(const std::string& path, bool buildPlayer, std::string* 
     openmpt_module* player = nullptr;
     // A refusal is rare and its reason is shown, so the real build gives it.
     if (buildPlayer || !ProbeAccepts(data)) {
-        player = CreatePlayer(data, reason);
-        if (!player)
+        std::string problem;
+        player = CreatePlayer(data, &problem);
+        if (!player) {
+            *reason = "not a playable module: " + problem;
             return nullptr;
+        }
     }
     // The player makes do with a cut-off module (missing parts play silent),
     // so the cut is only reported.
@@ -118,12 +122,14 @@ bool BuildModulePlayer(MusicModule* module)
         return true;
     if (module->buildFailed)
         return false;
-    std::string reason;
-    module->player = CreatePlayer(module->bytes, &reason);
+    std::string problem;
+    module->player = CreatePlayer(module->bytes, &problem);
     std::vector<uint8_t>().swap(module->bytes);
     if (!module->player) {
+        // The probe accepted the module, so this is rare: most likely memory ran out.
         module->buildFailed = true;
-        PlatformWarn("warning: %s: %s; playing without music", module->label.c_str(), reason.c_str());
+        PlatformWarn("warning: %s: the music player could not be built (%s); playing without music",
+                     module->label.c_str(), problem.c_str());
     } else {
         for (int order : module->pendingOrders)
             openmpt_module_set_position_order_row(module->player, order, 0);

@@ -4,9 +4,13 @@
 // samples after the same calls.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <libopenmpt/libopenmpt.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -288,4 +292,81 @@ TEST_F(LazyPlayerTest, SongNeverMixedIsFreedWithoutAPlayer)
         "FSOUND_Close()",
     };
     EXPECT_EQ(calls, expected);
+}
+
+namespace {
+
+size_t AddressSpaceBytes()
+{
+    std::ifstream status("/proc/self/statm");
+    size_t pages = 0;
+    status >> pages;
+    return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Exit codes of the child below.
+enum LateFailure { kSilentWithOneWarning = 0, kNotLoaded, kBuiltAnyway, kNotSilent, kWarnings, kStillHasPosition };
+
+LateFailure BuildPlayerWithoutMemory(const char* label)
+{
+    FSOUND_Init(22050, 16, 0);
+    MusicModule* song = FMUSIC_LoadSong(kMusicPath);
+    if (!song)
+        return kNotLoaded;
+    FMUSIC_PlaySong(song);
+    std::vector<int16_t> out(4410 * 2, 1);
+    // The death test holds gtest's own capture of stderr.
+    std::FILE* captured = std::tmpfile();
+    const int savedStderr = dup(2);
+    dup2(fileno(captured), 2);
+    rlimit limit;
+    getrlimit(RLIMIT_AS, &limit);
+    const rlimit tight = {AddressSpaceBytes() + (64u << 10), limit.rlim_max};
+    setrlimit(RLIMIT_AS, &tight);
+    MixSound(out.data(), 4410);
+    MixSound(out.data(), 4410);
+    const int position = SongOrderPosition(song);
+    const bool built = SongPlayerBuilt(song);
+    setrlimit(RLIMIT_AS, &limit);
+    dup2(savedStderr, 2);
+    std::string messages(static_cast<size_t>(std::ftell(captured)), '\0');
+    std::rewind(captured);
+    messages.resize(std::fread(messages.data(), 1, messages.size(), captured));
+    if (built)
+        return kBuiltAnyway;
+    if (std::count(out.begin(), out.end(), 0) != static_cast<long>(out.size()))
+        return kNotSilent;
+    const std::string expected = std::string("warning: ") + label + ": the music player could not be built (";
+    if (std::count(messages.begin(), messages.end(), '\n') != 1 || messages.find(expected) == std::string::npos ||
+        messages.find("; playing without music") == std::string::npos) {
+        std::fprintf(stderr, "%s", messages.c_str());
+        return kWarnings;
+    }
+    if (position != -1)
+        return kStillHasPosition;
+    FMUSIC_FreeSong(song);
+    FSOUND_Close();
+    return kSilentWithOneWarning;
+}
+
+} // namespace
+
+// The probe and the build agree on every module tried, but a build can still
+// fail for want of memory: then the song warns once and plays silent.
+TEST_F(LazyPlayerTest, PlayerThatCannotBeBuiltLaterWarnsOnceAndPlaysSilent)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#endif
+    // A fresh process, and a file larger than any memory it has spare, so the
+    // player's copy of the module cannot fit under the limit.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::vector<uint8_t> module = TinyXm(4);
+    module.resize(module.size() + (8u << 20));
+    WriteBytes(MusicFile(), module);
+    const std::string label = std::string(kMusicPath) + " (" + MusicFile() + ")";
+    EXPECT_EXIT(std::_Exit(BuildPlayerWithoutMemory(label.c_str())), testing::ExitedWithCode(kSilentWithOneWarning),
+                "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
