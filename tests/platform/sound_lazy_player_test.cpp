@@ -45,8 +45,8 @@ void Put16(std::vector<uint8_t>& bytes, size_t at, unsigned value)
     bytes[at + 1] = (value >> 8) & 0xff;
 }
 
-// What the library itself says when asked to build a player for the bytes:
-// empty when it builds one, else its message.
+// What the library itself says when asked to build a player for the bytes,
+// and its reason when it refuses.
 struct LibraryVerdict {
     bool plays = false;
     std::string message;
