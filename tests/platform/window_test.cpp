@@ -147,6 +147,27 @@ TEST_F(WindowTest, SoundPlaysThroughTheDummyDevice)
     EXPECT_EQ(SoundMixRate(), 22050);
 }
 
+// The device's callback must never pay for building a module's player, so
+// with a device open it is built before the song can play.
+TEST_F(WindowTest, WithADeviceTheSongsPlayerIsBuiltBeforeItPlays)
+{
+    Start(PlatformOptions());
+    ScratchDir scratch;
+    WriteBytes(scratch / "song.xm", TinyXm(10));
+    for (bool loadedFirst : {false, true}) {
+        SCOPED_TRACE(loadedFirst ? "loaded before the device opened" : "loaded with the device open");
+        MusicModule* song = loadedFirst ? FMUSIC_LoadSong((scratch / "song.xm").c_str()) : nullptr;
+        FSOUND_Init(22050, 16, 0);
+        ASSERT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "an audio device is open";
+        if (!loadedFirst)
+            song = FMUSIC_LoadSong((scratch / "song.xm").c_str());
+        ASSERT_NE(song, nullptr);
+        EXPECT_TRUE(SongPlayerBuilt(song));
+        FMUSIC_FreeSong(song);
+        FSOUND_Close();
+    }
+}
+
 TEST(WindowFailure, NoDisplayIsReportedNotFatal)
 {
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
