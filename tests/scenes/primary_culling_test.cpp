@@ -10,6 +10,7 @@
 #include "primitives/primitives.h"
 #include "render/primary_culling.h"
 #include "render/render_state.h"
+#include "render/shadow_culling.h"
 #include "render/trace.h"
 #include "scene_fixture.h"
 #include "scenes/scene_build.h"
@@ -152,6 +153,7 @@ TEST_F(PrimaryCulling, CulledAndFullScansAgreeOnEveryTraceOfThePlaylist)
         for (int frame = 1; frame <= kFramesPerScene; ++frame) {
             scenes->playlist[n]->Frame();
             PreparePrimaryCulling();
+            PrepareShadowCulling();
             for (int y = 0; y < kGridHeight; y += 2) {
                 for (int x = 0; x < kGridWidth; x += 2) {
                     const int g = x + kGridWidth * y;
