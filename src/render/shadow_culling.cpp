@@ -50,7 +50,7 @@ ShadowShape ShapeOf(const Primitive& obj, Fixed* radiusSq)
 }
 
 // True (and the bound added) when the object gets one.
-bool AddBound(LightShadowCulling& cull, const Primitive& obj, int index, const Vec3& light, double reach)
+bool AddBound(LightShadowCulling& cull, const Primitive& obj, int index, const Vec3& light, double near, double reach)
 {
     Fixed radiusSq = 0;
     const ShadowShape shape = ShapeOf(obj, &radiusSq);
@@ -60,33 +60,37 @@ bool AddBound(LightShadowCulling& cull, const Primitive& obj, int index, const V
                          static_cast<double>(int64_t{obj.position.z} - light.z)};
     if (shape == ShadowShape::kSphere) {
         const double ww = w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
-        const double limit = ShadowMissLimit(radiusSq, std::sqrt(ww) / kUnit, reach);
-        if (limit < 0) return false;
-        cull.spheres[cull.sphereCount++] = {{w[0], w[1], w[2]}, ww, limit, index};
+        const double offset = std::sqrt(ww) / kUnit;
+        const double limit0 = ShadowMissLimit(radiusSq, offset, near, kCullDirExcess);
+        const double limit1 = ShadowMissLimit(radiusSq, offset, reach, kCullDirExcess);
+        if (limit0 < 0 || limit1 < 0) return false;
+        cull.spheres[cull.sphereCount++] = {{w[0], w[1], w[2]}, ww, {limit0, limit1}, index};
         return true;
     }
     // The axis component plays no part in a cylinder's query.
     const int axis = static_cast<int>(shape) - static_cast<int>(ShadowShape::kAcrossX);
     const int p = axis == 0 ? 1 : 0;
     const int q = axis == 2 ? 1 : 2;
-    const double limit = ShadowMissLimit(radiusSq, std::sqrt(w[p] * w[p] + w[q] * w[q]) / kUnit, reach);
-    if (limit < 0) return false;
-    cull.across[axis][cull.acrossCount[axis]++] = {w[p], w[q], limit, index};
+    const double offset = std::sqrt(w[p] * w[p] + w[q] * w[q]) / kUnit;
+    const double limit0 = ShadowMissLimit(radiusSq, offset, near, kCullDirExcess);
+    const double limit1 = ShadowMissLimit(radiusSq, offset, reach, kCullDirExcess);
+    if (limit0 < 0 || limit1 < 0) return false;
+    cull.across[axis][cull.acrossCount[axis]++] = {w[p], w[q], {limit0, limit1}, index};
     return true;
 }
 
 } // namespace
 
-double ShadowMissLimit(Fixed radiusSq, double offsetLength, double maxLightDistance)
+double ShadowMissLimit(Fixed radiusSq, double offsetLength, double maxLightDistance, int64_t dirExcess)
 {
     // The largest |o| (across the axis for a cylinder) any accepted ray can have.
     const double reach = offsetLength + maxLightDistance;
     if (radiusSq < 0 || reach > kMaxOffset) return -1;
-    // Rounding terms of either query at that |o|, with room to spare; the
-    // 2^-19 term covers |d|^2 up to 1 + 2^-20 and keeps 1 - d.a^2 positive
-    // for a cylinder.
+    // Rounding terms of either query at that |o|, with room to spare; twice
+    // the (|d|^2 - 1)|o|^2 term also keeps a cylinder's 1 - d.a^2 positive.
     const double r2 = radiusSq * kEpsilon;
-    const double slack = 1.01 * r2 + std::ldexp(reach * reach, -19) + 8 * kEpsilon * reach + 8 * kEpsilon;
+    const double lengthExcess = std::ldexp(static_cast<double>(dirExcess), -32);
+    const double slack = 1.01 * r2 + 2 * lengthExcess * reach * reach + 8 * kEpsilon * reach + 8 * kEpsilon;
     const double drift = 2 * kEpsilon * maxLightDistance;  // bounds |d x v|, v the light vector
     const double clear = drift + std::sqrt(slack);
     const double limitUnits = clear * clear * (1 + 1e-6) + 1e-9;
@@ -99,15 +103,18 @@ void PrepareShadowCulling()
         LightShadowCulling& cull = shadowCulling[l];
         const Vec3& light = lights[l]->position;
         const double reach = Reach(light);
+        const double near = std::fmin(reach, kCullNearLight);
         const double reachRaw = std::floor(reach * kUnit);
+        const double nearRaw = std::floor(near * kUnit);
         cull.maxLightDistanceSq = static_cast<int64_t>(reachRaw * reachRaw);
+        cull.nearLightDistanceSq = static_cast<int64_t>(nearRaw * nearRaw);
         cull.casters = cull.unbounded = 0;
         cull.sphereCount = 0;
         cull.acrossCount[0] = cull.acrossCount[1] = cull.acrossCount[2] = 0;
         for (int i = 0; i < objectCount; ++i) {
             const Primitive& obj = *objects[i];
             if (obj.castsShadow) cull.casters |= 1u << i;
-            if (!AddBound(cull, obj, i, light, reach)) cull.unbounded |= 1u << i;
+            if (!AddBound(cull, obj, i, light, near, reach)) cull.unbounded |= 1u << i;
         }
     }
 }

@@ -6,7 +6,7 @@
 //
 // The proof, in units of 1.0 with e = 2^-16 and d the shadow direction:
 // the query's discriminant is at most r^2 - |d x o|^2 + e-sized rounding
-// terms + (|d|^2 - 1)|o|^2, o being the offset of the ray's origin. With
+// terms + max(0, |d|^2 - 1)|o|^2, o being the offset of the ray's origin. With
 // o = -(light - origin) - w, w = position - light, |d x o| differs from |d x w|
 // by under 2e|light - origin|, because d is the light vector scaled with every
 // component floored. A ray is culled only when |light - origin| and |d|^2 are
@@ -24,19 +24,20 @@
 struct SphereShadowBound {
     double w[3];   // position - light
     double ww;     // |w|^2
-    double limit;  // dd * ww - (d.w)^2 above this proves a miss (raw^4)
+    double limit[2];  // dd * ww - (d.w)^2 above this proves a miss (raw^4), near and far
     int index;
 };
 
 struct AcrossShadowBound {
     double wp, wq;  // the two components of position - light across the axis
-    double limit;   // (d_p wq - d_q wp)^2 above this proves a miss (raw^4)
+    double limit[2];  // (d_p wq - d_q wp)^2 above this proves a miss (raw^4), near and far
     int index;
 };
 
 // Per light: the bounds of the frame's spheres and of its cylinders by axis.
 struct LightShadowCulling {
-    int64_t maxLightDistanceSq = -1;  // raw^2: rays from farther away are not culled
+    int64_t nearLightDistanceSq = -1;  // raw^2: rays from this near use the first limits
+    int64_t maxLightDistanceSq = -1;   // raw^2: rays from farther away are not culled
     uint32_t casters = 0;             // bit i: objects[i] casts shadows
     uint32_t unbounded = 0;           // bit i: objects[i] has no bound, always queried
     int sphereCount = 0;
@@ -52,9 +53,12 @@ extern LightShadowCulling shadowCulling[kMaxLights];
 // they are in place for the frame, before tracing.
 void PrepareShadowCulling();
 
-// |d|^2 must lie within these raw (2^32 = 1.0) limits for a ray to be culled.
-constexpr int64_t kCullMinDirLengthSq = (int64_t{1} << 32) - (int64_t{1} << 23);
-constexpr int64_t kCullMaxDirLengthSq = (int64_t{1} << 32) + (int64_t{1} << 12);
+// How far |d|^2 (raw, 2^32 = 1.0) may exceed 1 for a ray to be culled: the
+// floored length makes a light vector normalise a little long, more so the
+// shorter it is.
+constexpr int64_t kCullDirExcess = int64_t{1} << 17;
+// Rays from within this many units of the light get the tighter first limits.
+constexpr double kCullNearLight = 16.0;
 
 // Bit i set: objects[i]'s Intersect may hit the shadow ray along dir, the
 // normalised form of toLight (from the ray's origin to the light). Every bit
@@ -63,7 +67,8 @@ inline uint32_t ShadowMayHit(const LightShadowCulling& cull, const Vec3& toLight
 {
     const int64_t vv = int64_t{toLight.x} * toLight.x + int64_t{toLight.y} * toLight.y + int64_t{toLight.z} * toLight.z;
     const int64_t dd = int64_t{dir.x} * dir.x + int64_t{dir.y} * dir.y + int64_t{dir.z} * dir.z;
-    if (vv > cull.maxLightDistanceSq || dd < kCullMinDirLengthSq || dd > kCullMaxDirLengthSq) return ~0u;
+    if (vv > cull.maxLightDistanceSq || dd - (int64_t{1} << 32) > kCullDirExcess) return ~0u;
+    const int tier = vv > cull.nearLightDistanceSq;
 
     const double d[3] = {static_cast<double>(dir.x), static_cast<double>(dir.y), static_cast<double>(dir.z)};
     const double ddd = static_cast<double>(dd);
@@ -72,7 +77,7 @@ inline uint32_t ShadowMayHit(const LightShadowCulling& cull, const Vec3& toLight
     for (int n = 0; n < cull.sphereCount; ++n) {
         const SphereShadowBound& b = cull.spheres[n];
         const double s = d[0] * b.w[0] + d[1] * b.w[1] + d[2] * b.w[2];
-        if (!(ddd * b.ww - s * s > b.limit)) mayHit |= 1u << b.index;
+        if (!(ddd * b.ww - s * s > b.limit[tier])) mayHit |= 1u << b.index;
     }
     // Across an axis a, with p and q the other two in order.
     constexpr int kP[3] = {1, 0, 0};
@@ -82,7 +87,7 @@ inline uint32_t ShadowMayHit(const LightShadowCulling& cull, const Vec3& toLight
         for (int n = 0; n < cull.acrossCount[a]; ++n) {
             const AcrossShadowBound& b = cull.across[a][n];
             const double c = dp * b.wq - dq * b.wp;
-            if (!(c * c > b.limit)) mayHit |= 1u << b.index;
+            if (!(c * c > b.limit[tier])) mayHit |= 1u << b.index;
         }
     }
     return mayHit;
@@ -90,6 +95,7 @@ inline uint32_t ShadowMayHit(const LightShadowCulling& cull, const Vec3& toLight
 
 // The miss limit (raw^4) for an object of radius^2 radiusSq (raw) whose
 // offset from the light, across its axis for a cylinder, has length
-// offsetLength units, for rays from up to maxLightDistance units away; a
-// negative result means no limit can be proven. Exposed for tests.
-double ShadowMissLimit(Fixed radiusSq, double offsetLength, double maxLightDistance);
+// offsetLength units, for rays from up to maxLightDistance units away whose
+// |d|^2 exceeds 1 by at most dirExcess (raw); negative when no limit can be
+// proven.
+double ShadowMissLimit(Fixed radiusSq, double offsetLength, double maxLightDistance, int64_t dirExcess);
