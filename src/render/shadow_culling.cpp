@@ -75,7 +75,14 @@ bool AddBound(LightShadowCulling& cull, const Primitive& obj, int index, const V
     const double limit0 = ShadowMissLimit(radiusSq, offset, near, kCullDirExcess);
     const double limit1 = ShadowMissLimit(radiusSq, offset, reach, kCullDirExcess);
     if (limit0 < 0 || limit1 < 0) return false;
-    cull.across[axis][cull.acrossCount[axis]++] = {w[p], w[q], {limit0, limit1}, index};
+    // d_p w_q - d_q w_p as a dot product with d; the axis weight is 0.
+    AcrossShadowBound& b = cull.across[cull.acrossCount++];
+    b.k[axis] = 0;
+    b.k[p] = w[q];
+    b.k[q] = -w[p];
+    b.limit[0] = limit0;
+    b.limit[1] = limit1;
+    b.index = index;
     return true;
 }
 
@@ -110,7 +117,7 @@ void PrepareShadowCulling()
         cull.nearLightDistanceSq = static_cast<int64_t>(nearRaw * nearRaw);
         cull.casters = cull.unbounded = 0;
         cull.sphereCount = 0;
-        cull.acrossCount[0] = cull.acrossCount[1] = cull.acrossCount[2] = 0;
+        cull.acrossCount = 0;
         for (int i = 0; i < objectCount; ++i) {
             const Primitive& obj = *objects[i];
             if (obj.castsShadow) cull.casters |= 1u << i;

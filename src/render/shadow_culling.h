@@ -29,7 +29,7 @@ struct SphereShadowBound {
 };
 
 struct AcrossShadowBound {
-    double wp, wq;  // the two components of position - light across the axis
+    double k[3];    // d.k is the cross product of d with position - light across the axis
     double limit[2];  // (d_p wq - d_q wp)^2 above this proves a miss (raw^4), near and far
     int index;
 };
@@ -42,8 +42,8 @@ struct LightShadowCulling {
     uint32_t unbounded = 0;           // bit i: objects[i] has no bound, always queried
     int sphereCount = 0;
     SphereShadowBound spheres[kMaxObjects];
-    int acrossCount[3] = {0, 0, 0};
-    AcrossShadowBound across[3][kMaxObjects];  // cylinders along x, y, z
+    int acrossCount = 0;
+    AcrossShadowBound across[kMaxObjects];  // cylinders
 };
 
 // Written by PrepareShadowCulling, one per light in use.
@@ -79,16 +79,10 @@ inline uint32_t ShadowMayHit(const LightShadowCulling& cull, const Vec3& toLight
         const double s = d[0] * b.w[0] + d[1] * b.w[1] + d[2] * b.w[2];
         if (!(ddd * b.ww - s * s > b.limit[tier])) mayHit |= 1u << b.index;
     }
-    // Across an axis a, with p and q the other two in order.
-    constexpr int kP[3] = {1, 0, 0};
-    constexpr int kQ[3] = {2, 2, 1};
-    for (int a = 0; a < 3; ++a) {
-        const double dp = d[kP[a]], dq = d[kQ[a]];
-        for (int n = 0; n < cull.acrossCount[a]; ++n) {
-            const AcrossShadowBound& b = cull.across[a][n];
-            const double c = dp * b.wq - dq * b.wp;
-            if (!(c * c > b.limit[tier])) mayHit |= 1u << b.index;
-        }
+    for (int n = 0; n < cull.acrossCount; ++n) {
+        const AcrossShadowBound& b = cull.across[n];
+        const double c = d[0] * b.k[0] + d[1] * b.k[1] + d[2] * b.k[2];
+        if (!(c * c > b.limit[tier])) mayHit |= 1u << b.index;
     }
     return mayHit;
 }
