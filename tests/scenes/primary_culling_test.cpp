@@ -141,8 +141,9 @@ TEST_F(PrimaryCulling, AnObjectLeftOutOfATileMissesEveryRayOfIt)
 }
 
 // Every frame of the playlist in order: at every point the renderer may
-// trace (even x and y), the culled scan and the full scan agree on the shade,
-// the hit codes and the texture coordinates they write.
+// trace (even x and y), the culled scan (with culled shadow tests) and the
+// full scan agree on the shade, the hit codes, the texture coordinates they
+// write and the lights' occluder caches.
 TEST_F(PrimaryCulling, CulledAndFullScansAgreeOnEveryTraceOfThePlaylist)
 {
     auto scenes = std::make_unique<SceneSet>();
