@@ -4,6 +4,7 @@
 #include "render/fill.h"
 #include "render/primary_culling.h"
 #include "render/render_state.h"
+#include "render/shadow_culling.h"
 #include "render/trace.h"
 
 namespace {
@@ -76,6 +77,7 @@ void BeginFrame()
 void RenderFrame()
 {
     PreparePrimaryCulling();
+    PrepareShadowCulling();
     // Every fourth corner only: uniform blocks are filled from these alone.
     for (int y = 0; y < kGridHeight; y += kCoarseStep) {
         for (int x = 0; x < kGridWidth; x += kCoarseStep) TracePoint(x + kGridWidth * y, x, y);

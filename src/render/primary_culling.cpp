@@ -116,19 +116,28 @@ inline bool PlanarMayHit(Fixed term, const RayRange& r)
 
 void MeasureTileRanges(const Vec3* rays)
 {
-    constexpr RayRange kEmpty = {{INT32_MAX, INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN, INT32_MIN}};
-    std::fill(tileRanges, tileRanges + kCullTiles, kEmpty);
-    for (int y = 0; y < kGridHeight; ++y) {
-        RayRange* row = tileRanges + (y >> kCullTileShiftY) * kCullTilesAcross;
-        for (int x = 0; x < kGridWidth; ++x) {
-            RayRange& range = row[x >> kCullTileShiftX];
-            const Vec3& d = rays[x + kGridWidth * y];
-            range.lo[0] = std::min(range.lo[0], d.x);
-            range.hi[0] = std::max(range.hi[0], d.x);
-            range.lo[1] = std::min(range.lo[1], d.y);
-            range.hi[1] = std::max(range.hi[1], d.y);
-            range.lo[2] = std::min(range.lo[2], d.z);
-            range.hi[2] = std::max(range.hi[2], d.z);
+    // Tile by tile, so that the six bounds stay in registers.
+    for (int ty = 0; ty < kCullTilesDown; ++ty) {
+        const int y0 = ty << kCullTileShiftY;
+        const int y1 = std::min(kGridHeight, y0 + (1 << kCullTileShiftY));
+        for (int tx = 0; tx < kCullTilesAcross; ++tx) {
+            const int x0 = tx << kCullTileShiftX;
+            const int x1 = std::min(kGridWidth, x0 + (1 << kCullTileShiftX));
+            Fixed loX = INT32_MAX, loY = INT32_MAX, loZ = INT32_MAX;
+            Fixed hiX = INT32_MIN, hiY = INT32_MIN, hiZ = INT32_MIN;
+            for (int y = y0; y < y1; ++y) {
+                const Vec3* row = rays + kGridWidth * y;
+                for (int x = x0; x < x1; ++x) {
+                    const Vec3& d = row[x];
+                    loX = std::min(loX, d.x);
+                    hiX = std::max(hiX, d.x);
+                    loY = std::min(loY, d.y);
+                    hiY = std::max(hiY, d.y);
+                    loZ = std::min(loZ, d.z);
+                    hiZ = std::max(hiZ, d.z);
+                }
+            }
+            tileRanges[ty * kCullTilesAcross + tx] = {{loX, loY, loZ}, {hiX, hiY, hiZ}};
         }
     }
 }

@@ -1,8 +1,11 @@
 #include "render/trace.h"
 
+#include <bit>
+
 #include "primitives/direct_calls.h"
 #include "render/primary_culling.h"
 #include "render/render_state.h"
+#include "render/shadow_culling.h"
 
 namespace {
 
@@ -42,9 +45,37 @@ bool Shadowed(Light& light, Fixed dist, int excludeIndex)
     return false;
 }
 
+// The same test, skipping every query that the light's bounds prove to miss;
+// the queries left are made in the same order.
+bool ShadowedCulled(Light& light, const LightShadowCulling& cull, Fixed dist, int excludeIndex)
+{
+    const uint32_t mayHit = ShadowMayHit(cull, lightVec, lightDir);
+    const int cached = light.lastOccluder;
+    if (cached >= 0 && cached < objectCount && (mayHit >> cached & 1)) {
+        const Fixed t = objects[cached]->Intersect(&hitPoint, &lightDir);
+        if (t > 0 && t < dist) return true;
+    }
+    // An excluded index or a cache outside 0..15 leaves the set as it is.
+    uint32_t left = cull.casters & mayHit;
+    if (excludeIndex >= 0 && excludeIndex < kMaxObjects) left &= ~(1u << excludeIndex);
+    if (cached >= 0 && cached < kMaxObjects) left &= ~(1u << cached);
+    while (left != 0) {
+        const int i = std::bit_width(left) - 1;  // highest first
+        left &= ~(1u << i);
+        const Fixed t = objects[i]->Intersect(&hitPoint, &lightDir);
+        if (t > 0 && t < dist) {
+            light.lastOccluder = i;
+            return true;
+        }
+    }
+    return false;
+}
+
 // Ambient plus attenuated diffuse light at hitPoint from every light, last
 // first. Each light that gives no diffuse light adds kHitUnlit to shadeFlags,
-// except on an object that takes ambient light only.
+// except on an object that takes ambient light only. kCulled: the shadow
+// tests use the bounds PrepareShadowCulling made for this frame.
+template <bool kCulled>
 Fixed LightHitPoint(const Primitive& obj, const Material& mat, int excludeIndex, bool ambientOnly)
 {
     Fixed sum = 0;
@@ -55,7 +86,12 @@ Fixed LightHitPoint(const Primitive& obj, const Material& mat, int excludeIndex,
             VecCopy(lightDir, lightVec);
             const Fixed dist = VecNormalize(lightDir);
             const Fixed ndl = VecDot(lightDir, hitNormal);
-            if (ndl <= 0 || (obj.receivesShadow && Shadowed(light, dist, excludeIndex))) {
+            bool lit = ndl > 0;
+            if (lit && obj.receivesShadow) {
+                lit = kCulled ? !ShadowedCulled(light, shadowCulling[l], dist, excludeIndex)
+                              : !Shadowed(light, dist, excludeIndex);
+            }
+            if (!lit) {
                 shadeFlags += kHitUnlit;
             } else {
                 sum += FixDiv(FixMul(FixMul(mat.diffuse, light.intensity), ndl),
@@ -75,7 +111,11 @@ Fixed ApplyFog(Fixed sum, Fixed distance)
     return fogged < 0 ? 0 : fogged;
 }
 
+template <bool kCulled>
+Fixed TraceReflectedRay(const Vec3* origin, const Vec3* dir, int excludeIndex);
+
 // Shading of the primary ray's nearest hit (distance best, object nearest).
+template <bool kCulled>
 inline int ShadePrimary(const Vec3* dir, int x, int y, Fixed best, int nearest)
 {
     reflectHitIndex = kHitNone;
@@ -102,11 +142,11 @@ inline int ShadePrimary(const Vec3* dir, int x, int y, Fixed best, int nearest)
         VecSet(hitNormal, FixMul(hitNormal.x, kMirrorFactor), FixMul(hitNormal.y, kMirrorFactor),
                FixMul(hitNormal.z, kMirrorFactor));
         VecAdd(hitNormal, hitNormal, *dir);
-        sum = TraceReflected(&hitPoint, &hitNormal, index);
+        sum = TraceReflectedRay<kCulled>(&hitPoint, &hitNormal, index);
         // TraceReflected replaced shadeFlags: the mirror's own texture flag is gone.
         shadeFlags += reflectHitIndex;
     } else {
-        sum = LightHitPoint(obj, mat, index, obj.noLighting != 0);
+        sum = LightHitPoint<kCulled>(obj, mat, index, obj.noLighting != 0);
     }
     hitIndex = index + shadeFlags;
 
@@ -124,44 +164,8 @@ inline int ShadePrimary(const Vec3* dir, int x, int y, Fixed best, int nearest)
     return ClampShade(level + seen.material->colourBase);
 }
 
-} // namespace
-
-int TracePrimary(const Vec3* dir, int x, int y)
-{
-    // Nearest hit, last object first: a tie keeps the higher index. Fast
-    // because IntersectPrimary uses the terms PrepareFrame stored per frame
-    // and is called directly, inlined, on the object's own class.
-    Fixed best = -1;
-    int nearest = kHitNone;
-    for (int i = objectCount - 1; i >= 0; --i) {
-        const Fixed t = DirectIntersectPrimary(*objects[i], dir);
-        if (t >= 1 && (best < 0 || t < best)) {
-            best = t;
-            nearest = i;
-        }
-    }
-    return ShadePrimary(dir, x, y, best, nearest);
-}
-
-int TracePrimaryCulled(const Vec3* dir, int x, int y)
-{
-    // The same scan over the tile's candidates, still in descending order;
-    // the objects left out would all have returned less than 1.
-    const CullCandidates& list = CullCandidatesAt(x, y);
-    Fixed best = -1;
-    int nearest = kHitNone;
-    for (int n = 0; n < list.count; ++n) {
-        const int i = list.index[n];
-        const Fixed t = DirectIntersectPrimary(*objects[i], dir);
-        if (t >= 1 && (best < 0 || t < best)) {
-            best = t;
-            nearest = i;
-        }
-    }
-    return ShadePrimary(dir, x, y, best, nearest);
-}
-
-Fixed TraceReflected(const Vec3* origin, const Vec3* dir, int excludeIndex)
+template <bool kCulled>
+Fixed TraceReflectedRay(const Vec3* origin, const Vec3* dir, int excludeIndex)
 {
     reflectHitIndex = kHitNone;
     shadeFlags = kHitMirror;
@@ -193,6 +197,48 @@ Fixed TraceReflected(const Vec3* origin, const Vec3* dir, int excludeIndex)
 
     // A reflected hit is always lit, noLighting or not; a mirror seen in a
     // mirror is lit like any other surface.
-    const Fixed sum = LightHitPoint(obj, mat, reflectHitIndex, false);
+    const Fixed sum = LightHitPoint<kCulled>(obj, mat, reflectHitIndex, false);
     return ApplyFog(sum, best);
+}
+
+} // namespace
+
+int TracePrimary(const Vec3* dir, int x, int y)
+{
+    // Nearest hit, last object first: a tie keeps the higher index. Fast
+    // because IntersectPrimary uses the terms PrepareFrame stored per frame
+    // and is called directly, inlined, on the object's own class.
+    Fixed best = -1;
+    int nearest = kHitNone;
+    for (int i = objectCount - 1; i >= 0; --i) {
+        const Fixed t = DirectIntersectPrimary(*objects[i], dir);
+        if (t >= 1 && (best < 0 || t < best)) {
+            best = t;
+            nearest = i;
+        }
+    }
+    return ShadePrimary<false>(dir, x, y, best, nearest);
+}
+
+int TracePrimaryCulled(const Vec3* dir, int x, int y)
+{
+    // The same scan over the tile's candidates, still in descending order;
+    // the objects left out would all have returned less than 1.
+    const CullCandidates& list = CullCandidatesAt(x, y);
+    Fixed best = -1;
+    int nearest = kHitNone;
+    for (int n = 0; n < list.count; ++n) {
+        const int i = list.index[n];
+        const Fixed t = DirectIntersectPrimary(*objects[i], dir);
+        if (t >= 1 && (best < 0 || t < best)) {
+            best = t;
+            nearest = i;
+        }
+    }
+    return ShadePrimary<true>(dir, x, y, best, nearest);
+}
+
+Fixed TraceReflected(const Vec3* origin, const Vec3* dir, int excludeIndex)
+{
+    return TraceReflectedRay<false>(origin, dir, excludeIndex);
 }

@@ -21,7 +21,9 @@ constexpr int kMaxShade = 65535;
 int TracePrimary(const Vec3* dir, int x, int y);
 
 // TracePrimary with the same results, testing only the objects that
-// PreparePrimaryCulling kept for the point's tile. Valid after it ran this frame.
+// PreparePrimaryCulling kept for the point's tile and making only the shadow
+// queries that PrepareShadowCulling's bounds cannot rule out. Valid after both
+// ran this frame.
 int TracePrimaryCulled(const Vec3* dir, int x, int y);
 
 // Light sum (not a level) found along one reflected ray, skipping the object

@@ -10,6 +10,7 @@
 #include "primitives/primitives.h"
 #include "render/primary_culling.h"
 #include "render/render_state.h"
+#include "render/shadow_culling.h"
 #include "render/trace.h"
 #include "scene_fixture.h"
 #include "scenes/scene_build.h"
@@ -140,8 +141,9 @@ TEST_F(PrimaryCulling, AnObjectLeftOutOfATileMissesEveryRayOfIt)
 }
 
 // Every frame of the playlist in order: at every point the renderer may
-// trace (even x and y), the culled scan and the full scan agree on the shade,
-// the hit codes and the texture coordinates they write.
+// trace (even x and y), the culled scan (with culled shadow tests) and the
+// full scan agree on the shade, the hit codes, the texture coordinates they
+// write and the lights' occluder caches.
 TEST_F(PrimaryCulling, CulledAndFullScansAgreeOnEveryTraceOfThePlaylist)
 {
     auto scenes = std::make_unique<SceneSet>();
@@ -152,6 +154,7 @@ TEST_F(PrimaryCulling, CulledAndFullScansAgreeOnEveryTraceOfThePlaylist)
         for (int frame = 1; frame <= kFramesPerScene; ++frame) {
             scenes->playlist[n]->Frame();
             PreparePrimaryCulling();
+            PrepareShadowCulling();
             for (int y = 0; y < kGridHeight; y += 2) {
                 for (int x = 0; x < kGridWidth; x += 2) {
                     const int g = x + kGridWidth * y;
