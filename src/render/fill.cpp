@@ -1,5 +1,7 @@
 #include "render/fill.h"
 
+#include <bit>
+#include <cstddef>
 #include <type_traits>
 
 #include "render/render_state.h"
@@ -95,6 +97,57 @@ void FillTextured(Level level, int gTL, int gTR, int gBR, int gBL, uint16_t* des
 
 using CoarseLevel = std::integral_constant<int, 2>;
 
+// One lane per row of a 4 x 4 block.
+using RowLanes = int32_t __attribute__((vector_size(16)));
+using URowLanes = uint32_t __attribute__((vector_size(16)));
+using HalfLanes = uint16_t __attribute__((vector_size(16)));
+constexpr int kLowHalf = std::endian::native == std::endian::little ? 0 : 1;  // of a lane's two halves
+
+// The renderer's own 4 x 4 blocks: the same steps as FillTextured, but each
+// row's u, v and shade sit in one lane, so one vector add advances all four
+// rows a column and one group of shifts gives four texel indices. Only the
+// texel and table loads stay per pixel.
+void FillTexturedCoarse(int gTL, int gTR, int gBR, int gBL, uint16_t* dest, const uint16_t* table)
+{
+    constexpr int level = CoarseLevel::value;
+    constexpr URowLanes kRow = {0, 1, 2, 3};
+    const uint8_t* texture = activeTexture;
+    const auto shade = [](int g) { return static_cast<uint32_t>(shadeGrid[g] & kLevelMask) << kFraction; };
+    // Lane r: the value on an edge at row r, stepped down from the top
+    // corner r times (a multiple wraps exactly as the repeated add does).
+    const auto edge = [](uint32_t top, uint32_t bottom) {
+        const auto step = static_cast<uint32_t>(static_cast<int32_t>(bottom - top) >> level);
+        return top + kRow * step;
+    };
+    const auto across = [](URowLanes left, URowLanes right) {
+        return reinterpret_cast<URowLanes>(reinterpret_cast<RowLanes>(right - left) >> level);
+    };
+    const URowLanes uL = edge(uGrid[gTL], uGrid[gBL]), uR = edge(uGrid[gTR], uGrid[gBR]);
+    const URowLanes vL = edge(vGrid[gTL], vGrid[gBL]), vR = edge(vGrid[gTR], vGrid[gBR]);
+    const URowLanes sL = edge(shade(gTL), shade(gBL)), sR = edge(shade(gTR), shade(gBR));
+
+    const URowLanes du = across(uL, uR) << kTexelBitsShift;
+    const URowLanes dv = across(vL, vR) << kTexelBitsShift;
+    const URowLanes ds = across(sL, sR);
+    URowLanes u = uL << kTexelBitsShift;
+    URowLanes v = vL << kTexelBitsShift;
+    URowLanes s = sL;
+    for (int i = 0; i < 4; ++i) {
+        const URowLanes texel = ((v >> kTexelTopShift) << kTextureRowShift) | (u >> kTexelTopShift);
+        const URowLanes light = reinterpret_cast<URowLanes>(reinterpret_cast<RowLanes>(s) >> kFraction);
+        // Both fit in 16 bits, so each lane is read as its low half: one
+        // instruction per value instead of a shuffle and a move.
+        const auto texelHalves = reinterpret_cast<HalfLanes>(texel);
+        const auto lightHalves = reinterpret_cast<HalfLanes>(light);
+        for (int r = 0; r < 4; ++r)
+            dest[r * kFrameWidth + i] = table[(size_t{texture[texelHalves[2 * r + kLowHalf]]} << kShadeRowShift) +
+                                              lightHalves[2 * r + kLowHalf]];
+        u += du;
+        v += dv;
+        s += ds;
+    }
+}
+
 } // namespace
 
 void FillShadedBlock(int level, int tl, int tr, int br, int bl, uint16_t* dest, const uint16_t* table)
@@ -109,7 +162,7 @@ void FillTexturedBlock(int level, int gTL, int gTR, int gBR, int gBL, uint16_t* 
                        const uint16_t* table)
 {
     if (level == CoarseLevel::value)
-        FillTextured(CoarseLevel{}, gTL, gTR, gBR, gBL, dest, table);
+        FillTexturedCoarse(gTL, gTR, gBR, gBL, dest, table);
     else
         FillTextured(level, gTL, gTR, gBR, gBL, dest, table);
 }
