@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstddef>
-#include <type_traits>
 
 #include "render/render_state.h"
 
@@ -17,11 +16,10 @@ constexpr int kLevelMask = 255;
 
 namespace {
 
-// Level is an int or a std::integral_constant: the renderer's 4 x 4 blocks get
-// an instance with the size known at compile time, whose loops unroll and
-// whose shifts become constants; any other level takes the general one.
-template <typename Level>
-void FillShaded(Level level, int tl, int tr, int br, int bl, uint16_t* dest, const uint16_t* table)
+// The general fillers, for any level; the renderer's own 4 x 4 blocks take
+// the lane versions further down. Kept out of line, so that the 4 x 4 path
+// does not pay for the registers these loops save and restore.
+[[gnu::noinline]] void FillShaded(int level, int tl, int tr, int br, int bl, uint16_t* dest, const uint16_t* table)
 {
     const int n = 1 << level;
     int left = tl << kFraction;
@@ -50,8 +48,7 @@ void FillShaded(Level level, int tl, int tr, int br, int bl, uint16_t* dest, con
 constexpr int kTexelBitsShift = 10;
 constexpr int kTexelTopShift = 32 - 6;
 
-template <typename Level>
-void FillTextured(Level level, int gTL, int gTR, int gBR, int gBL, uint16_t* dest, const uint16_t* table)
+[[gnu::noinline]] void FillTextured(int level, int gTL, int gTR, int gBR, int gBL, uint16_t* dest, const uint16_t* table)
 {
     const int n = 1 << level;
     const uint8_t* texture = activeTexture;
@@ -95,7 +92,7 @@ void FillTextured(Level level, int gTL, int gTR, int gBR, int gBL, uint16_t* des
     }
 }
 
-using CoarseLevel = std::integral_constant<int, 2>;
+constexpr int kCoarseLevel = 2;
 
 // One lane per row of a 4 x 4 block.
 using RowLanes = int32_t __attribute__((vector_size(16)));
@@ -103,45 +100,67 @@ using URowLanes = uint32_t __attribute__((vector_size(16)));
 using HalfLanes = uint16_t __attribute__((vector_size(16)));
 constexpr int kLowHalf = std::endian::native == std::endian::little ? 0 : 1;  // of a lane's two halves
 
-// The renderer's own 4 x 4 blocks: the same steps as FillTextured, but each
-// row's u, v and shade sit in one lane, so one vector add advances all four
-// rows a column and one group of shifts gives four texel indices. Only the
-// texel and table loads stay per pixel.
+// Lane r: the value on a block edge at row r, stepped down from the top
+// corner r times (the multiple wraps exactly as the repeated add does).
+URowLanes RowsDown(uint32_t top, uint32_t bottom)
+{
+    constexpr URowLanes kRow = {0, 1, 2, 3};
+    const auto step = static_cast<uint32_t>(static_cast<int32_t>(bottom - top) >> kCoarseLevel);
+    return top + kRow * step;
+}
+
+// Each row's step from its left to its right edge value, rounded down.
+URowLanes StepsAcross(URowLanes left, URowLanes right)
+{
+    return reinterpret_cast<URowLanes>(reinterpret_cast<RowLanes>(right - left) >> kCoarseLevel);
+}
+
+URowLanes ArithmeticShiftRight(URowLanes x, int bits)
+{
+    return reinterpret_cast<URowLanes>(reinterpret_cast<RowLanes>(x) >> bits);
+}
+
+// The renderer's own 4 x 4 blocks: the same steps as FillShaded and
+// FillTextured, but each row's values sit in one lane, so one vector add
+// advances all four rows a column and one shift gives four table indices.
+// The indices fit in 16 bits, so each lane is read as its low half: one
+// instruction per value instead of a shuffle and a move. Only the table (and
+// texel) loads stay per pixel.
+void FillShadedCoarse(int tl, int tr, int br, int bl, uint16_t* dest, const uint16_t* table)
+{
+    const auto value = [](int corner) { return static_cast<uint32_t>(corner) << kFraction; };
+    const URowLanes left = RowsDown(value(tl), value(bl));
+    const URowLanes step = StepsAcross(left, RowsDown(value(tr), value(br)));
+    URowLanes s = left;
+    for (int i = 0; i < 4; ++i) {
+        const auto index = reinterpret_cast<HalfLanes>(ArithmeticShiftRight(s, kFraction));
+        for (int r = 0; r < 4; ++r) dest[r * kFrameWidth + i] = table[index[2 * r + kLowHalf]];
+        s += step;
+    }
+}
+
 void FillTexturedCoarse(int gTL, int gTR, int gBR, int gBL, uint16_t* dest, const uint16_t* table)
 {
-    constexpr int level = CoarseLevel::value;
-    constexpr URowLanes kRow = {0, 1, 2, 3};
     const uint8_t* texture = activeTexture;
     const auto shade = [](int g) { return static_cast<uint32_t>(shadeGrid[g] & kLevelMask) << kFraction; };
-    // Lane r: the value on an edge at row r, stepped down from the top
-    // corner r times (a multiple wraps exactly as the repeated add does).
-    const auto edge = [](uint32_t top, uint32_t bottom) {
-        const auto step = static_cast<uint32_t>(static_cast<int32_t>(bottom - top) >> level);
-        return top + kRow * step;
-    };
-    const auto across = [](URowLanes left, URowLanes right) {
-        return reinterpret_cast<URowLanes>(reinterpret_cast<RowLanes>(right - left) >> level);
-    };
-    const URowLanes uL = edge(uGrid[gTL], uGrid[gBL]), uR = edge(uGrid[gTR], uGrid[gBR]);
-    const URowLanes vL = edge(vGrid[gTL], vGrid[gBL]), vR = edge(vGrid[gTR], vGrid[gBR]);
-    const URowLanes sL = edge(shade(gTL), shade(gBL)), sR = edge(shade(gTR), shade(gBR));
+    const URowLanes uL = RowsDown(uGrid[gTL], uGrid[gBL]), uR = RowsDown(uGrid[gTR], uGrid[gBR]);
+    const URowLanes vL = RowsDown(vGrid[gTL], vGrid[gBL]), vR = RowsDown(vGrid[gTR], vGrid[gBR]);
+    const URowLanes sL = RowsDown(shade(gTL), shade(gBL)), sR = RowsDown(shade(gTR), shade(gBR));
 
-    const URowLanes du = across(uL, uR) << kTexelBitsShift;
-    const URowLanes dv = across(vL, vR) << kTexelBitsShift;
-    const URowLanes ds = across(sL, sR);
+    const URowLanes du = StepsAcross(uL, uR) << kTexelBitsShift;
+    const URowLanes dv = StepsAcross(vL, vR) << kTexelBitsShift;
+    const URowLanes ds = StepsAcross(sL, sR);
     URowLanes u = uL << kTexelBitsShift;
     URowLanes v = vL << kTexelBitsShift;
     URowLanes s = sL;
     for (int i = 0; i < 4; ++i) {
         const URowLanes texel = ((v >> kTexelTopShift) << kTextureRowShift) | (u >> kTexelTopShift);
-        const URowLanes light = reinterpret_cast<URowLanes>(reinterpret_cast<RowLanes>(s) >> kFraction);
-        // Both fit in 16 bits, so each lane is read as its low half: one
-        // instruction per value instead of a shuffle and a move.
-        const auto texelHalves = reinterpret_cast<HalfLanes>(texel);
-        const auto lightHalves = reinterpret_cast<HalfLanes>(light);
-        for (int r = 0; r < 4; ++r)
-            dest[r * kFrameWidth + i] = table[(size_t{texture[texelHalves[2 * r + kLowHalf]]} << kShadeRowShift) +
-                                              lightHalves[2 * r + kLowHalf]];
+        const auto texels = reinterpret_cast<HalfLanes>(texel);
+        const auto levels = reinterpret_cast<HalfLanes>(ArithmeticShiftRight(s, kFraction));
+        for (int r = 0; r < 4; ++r) {
+            const size_t row = size_t{texture[texels[2 * r + kLowHalf]]} << kShadeRowShift;
+            dest[r * kFrameWidth + i] = table[row + levels[2 * r + kLowHalf]];
+        }
         u += du;
         v += dv;
         s += ds;
@@ -152,8 +171,8 @@ void FillTexturedCoarse(int gTL, int gTR, int gBR, int gBL, uint16_t* dest, cons
 
 void FillShadedBlock(int level, int tl, int tr, int br, int bl, uint16_t* dest, const uint16_t* table)
 {
-    if (level == CoarseLevel::value)
-        FillShaded(CoarseLevel{}, tl, tr, br, bl, dest, table);
+    if (level == kCoarseLevel)
+        FillShadedCoarse(tl, tr, br, bl, dest, table);
     else
         FillShaded(level, tl, tr, br, bl, dest, table);
 }
@@ -161,7 +180,7 @@ void FillShadedBlock(int level, int tl, int tr, int br, int bl, uint16_t* dest, 
 void FillTexturedBlock(int level, int gTL, int gTR, int gBR, int gBL, uint16_t* dest,
                        const uint16_t* table)
 {
-    if (level == CoarseLevel::value)
+    if (level == kCoarseLevel)
         FillTexturedCoarse(gTL, gTR, gBR, gBL, dest, table);
     else
         FillTextured(level, gTL, gTR, gBR, gBL, dest, table);

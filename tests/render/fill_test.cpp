@@ -207,3 +207,64 @@ TEST_F(FillTest, TexturedBlocksFollowTheStepsForAnyCorners)
         }
     }
 }
+
+namespace {
+
+// The shaded fill's steps as written, on whole 32-bit values with arithmetic
+// shifts; the result is the shade-table index of each pixel.
+std::vector<int> LiteralShadedFill(int level, int tl, int tr, int br, int bl)
+{
+    const int n = 1 << level;
+    int left = tl * 1024, right = tr * 1024;
+    const int leftStep = ((bl - tl) * 1024) >> level, rightStep = ((br - tr) * 1024) >> level;
+    std::vector<int> indices;
+    for (int row = 0; row < n; ++row) {
+        const int step = (right - left) >> level;
+        for (int i = 0, acc = left; i < n; ++i, acc += step) indices.push_back(acc >> 10);
+        left += leftStep;
+        right += rightStep;
+    }
+    return indices;
+}
+
+} // namespace
+
+// Corners anywhere in the 65536-entry table, rising and falling edges whose
+// steps round down: every level's fill agrees with the steps pixel for pixel
+// and writes nothing outside its block.
+TEST_F(FillTest, ShadedBlocksFollowTheStepsForAnyCorners)
+{
+    struct Corners { int tl, tr, br, bl; };
+    std::vector<Corners> cases = {
+        {0, 0, 0, 0},
+        {65535, 65535, 65535, 65535},
+        {0, 65535, 65535, 0},
+        {65535, 0, 0, 65535},
+        {0, 0, 65535, 65535},
+        {65535, 1, 0, 65534},
+        {7, 3, 1, 5},      // small falling steps: rounded towards minus infinity
+        {1, 2, 3, 4},
+    };
+    std::mt19937 rng(23);
+    for (int i = 0; i < 5000; ++i)
+        cases.push_back({static_cast<int>(rng() & 0xFFFF), static_cast<int>(rng() & 0xFFFF),
+                         static_cast<int>(rng() & 0xFFFF), static_cast<int>(rng() & 0xFFFF)});
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const Corners& k = cases[c];
+        for (int level : {1, 2, 3}) {
+            std::fill(frame.begin(), frame.end(), kSentinel);
+            FillShadedBlock(level, k.tl, k.tr, k.br, k.bl, Dest(), activeShadeTable);
+            const std::vector<int> expected = LiteralShadedFill(level, k.tl, k.tr, k.br, k.bl);
+            const int n = 1 << level;
+            for (int j = 0; j < n; ++j)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ(Pixel(i, j), expected[j * n + i]) << "case " << c << ", level " << level << ", pixel " << i << "," << j;
+            // Counted around the block, not in it: an index may equal the sentinel.
+            int outside = 0;
+            for (int y = -8; y < n + 8; ++y)
+                for (int x = -8; x < n + 8; ++x)
+                    outside += (x < 0 || x >= n || y < 0 || y >= n) && Pixel(x, y) != kSentinel;
+            ASSERT_EQ(outside, 0) << "case " << c << ", level " << level;
+        }
+    }
+}
