@@ -101,12 +101,12 @@ using HalfLanes = uint16_t __attribute__((vector_size(16)));
 constexpr int kLowHalf = std::endian::native == std::endian::little ? 0 : 1;  // of a lane's two halves
 
 // Lane r: the value on a block edge at row r, stepped down from the top
-// corner r times (the multiple wraps exactly as the repeated add does).
+// corner r times.
 URowLanes RowsDown(uint32_t top, uint32_t bottom)
 {
-    constexpr URowLanes kRow = {0, 1, 2, 3};
     const auto step = static_cast<uint32_t>(static_cast<int32_t>(bottom - top) >> kCoarseLevel);
-    return top + kRow * step;
+    const uint32_t second = top + step, third = second + step;
+    return URowLanes{top, second, third, third + step};
 }
 
 // Each row's step from its left to its right edge value, rounded down.
