@@ -120,6 +120,18 @@ URowLanes ArithmeticShiftRight(URowLanes x, int bits)
     return reinterpret_cast<URowLanes>(reinterpret_cast<RowLanes>(x) >> bits);
 }
 
+// Lane q of rows[r] becomes lane r of out[q], for the first three lanes.
+void Transpose(const URowLanes (&rows)[4], URowLanes (&out)[3])
+{
+    const URowLanes low01 = __builtin_shufflevector(rows[0], rows[1], 0, 4, 1, 5);
+    const URowLanes low23 = __builtin_shufflevector(rows[2], rows[3], 0, 4, 1, 5);
+    const URowLanes high01 = __builtin_shufflevector(rows[0], rows[1], 2, 6, 3, 7);
+    const URowLanes high23 = __builtin_shufflevector(rows[2], rows[3], 2, 6, 3, 7);
+    out[0] = __builtin_shufflevector(low01, low23, 0, 1, 4, 5);
+    out[1] = __builtin_shufflevector(low01, low23, 2, 3, 6, 7);
+    out[2] = __builtin_shufflevector(high01, high23, 0, 1, 4, 5);
+}
+
 // The renderer's own 4 x 4 blocks: the same steps as FillShaded and
 // FillTextured, but each row's values sit in one lane, so one vector add
 // advances all four rows a column and one shift gives four table indices.
@@ -142,17 +154,32 @@ void FillShadedCoarse(int tl, int tr, int br, int bl, uint16_t* dest, const uint
 void FillTexturedCoarse(int gTL, int gTR, int gBR, int gBL, uint16_t* dest, const uint16_t* table)
 {
     const uint8_t* texture = activeTexture;
-    const auto shade = [](int g) { return static_cast<uint32_t>(shadeGrid[g] & kLevelMask) << kFraction; };
-    const URowLanes uL = RowsDown(uGrid[gTL], uGrid[gBL]), uR = RowsDown(uGrid[gTR], uGrid[gBR]);
-    const URowLanes vL = RowsDown(vGrid[gTL], vGrid[gBL]), vR = RowsDown(vGrid[gTR], vGrid[gBR]);
-    const URowLanes sL = RowsDown(shade(gTL), shade(gBL)), sR = RowsDown(shade(gTR), shade(gBR));
+    // A corner's u, v and shade in lanes 0 to 2, so the walk down both edges
+    // runs on all three at once; a transpose then gives one lane per row.
+    const auto corner = [](int g) {
+        return URowLanes{static_cast<uint32_t>(uGrid[g]), static_cast<uint32_t>(vGrid[g]),
+                         static_cast<uint32_t>(shadeGrid[g] & kLevelMask) << kFraction, 0};
+    };
+    const URowLanes tl = corner(gTL), tr = corner(gTR);
+    const URowLanes leftStep = ArithmeticShiftRight(corner(gBL) - tl, kCoarseLevel);
+    const URowLanes rightStep = ArithmeticShiftRight(corner(gBR) - tr, kCoarseLevel);
+    // Row r's left edge values and its right edge values minus those, which
+    // wrap to the same bits as the two edges walked apart.
+    URowLanes left[4] = {tl}, width[4] = {tr - tl};
+    for (int r = 1; r < 4; ++r) {
+        left[r] = left[r - 1] + leftStep;
+        width[r] = width[r - 1] + (rightStep - leftStep);
+    }
+    URowLanes start[3], span[3];
+    Transpose(left, start);
+    Transpose(width, span);
 
-    const URowLanes du = StepsAcross(uL, uR) << kTexelBitsShift;
-    const URowLanes dv = StepsAcross(vL, vR) << kTexelBitsShift;
-    const URowLanes ds = StepsAcross(sL, sR);
-    URowLanes u = uL << kTexelBitsShift;
-    URowLanes v = vL << kTexelBitsShift;
-    URowLanes s = sL;
+    const URowLanes du = ArithmeticShiftRight(span[0], kCoarseLevel) << kTexelBitsShift;
+    const URowLanes dv = ArithmeticShiftRight(span[1], kCoarseLevel) << kTexelBitsShift;
+    const URowLanes ds = ArithmeticShiftRight(span[2], kCoarseLevel);
+    URowLanes u = start[0] << kTexelBitsShift;
+    URowLanes v = start[1] << kTexelBitsShift;
+    URowLanes s = start[2];
     for (int i = 0; i < 4; ++i) {
         const URowLanes texel = ((v >> kTexelTopShift) << kTextureRowShift) | (u >> kTexelTopShift);
         const auto texels = reinterpret_cast<HalfLanes>(texel);
