@@ -37,7 +37,8 @@ void MergeSecondRow(uint16_t* line, const uint16_t* row, int horizontalOffset, b
 
 void ClearRows(uint16_t* frame, int from, int to)
 {
-    std::memset(frame + from * kFrameWidth, 0, static_cast<size_t>(to - from) * kFrameWidth * sizeof(uint16_t));
+    if (from < to)
+        std::memset(frame + from * kFrameWidth, 0, static_cast<size_t>(to - from) * kFrameWidth * sizeof(uint16_t));
 }
 
 } // namespace
