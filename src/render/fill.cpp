@@ -1,6 +1,7 @@
 #include "render/fill.h"
 
-#include <type_traits>
+#include <bit>
+#include <cstddef>
 
 #include "render/render_state.h"
 
@@ -15,11 +16,10 @@ constexpr int kLevelMask = 255;
 
 namespace {
 
-// Level is an int or a std::integral_constant: the renderer's 4 x 4 blocks get
-// an instance with the size known at compile time, whose loops unroll and
-// whose shifts become constants; any other level takes the general one.
-template <typename Level>
-void FillShaded(Level level, int tl, int tr, int br, int bl, uint16_t* dest, const uint16_t* table)
+// The general fillers, for any level; the renderer's own 4 x 4 blocks take
+// the lane versions further down. Kept out of line, so that the 4 x 4 path
+// does not pay for the registers these loops save and restore.
+[[gnu::noinline]] void FillShaded(int level, int tl, int tr, int br, int bl, uint16_t* dest, const uint16_t* table)
 {
     const int n = 1 << level;
     int left = tl << kFraction;
@@ -48,8 +48,7 @@ void FillShaded(Level level, int tl, int tr, int br, int bl, uint16_t* dest, con
 constexpr int kTexelBitsShift = 10;
 constexpr int kTexelTopShift = 32 - 6;
 
-template <typename Level>
-void FillTextured(Level level, int gTL, int gTR, int gBR, int gBL, uint16_t* dest, const uint16_t* table)
+[[gnu::noinline]] void FillTextured(int level, int gTL, int gTR, int gBR, int gBL, uint16_t* dest, const uint16_t* table)
 {
     const int n = 1 << level;
     const uint8_t* texture = activeTexture;
@@ -93,14 +92,114 @@ void FillTextured(Level level, int gTL, int gTR, int gBR, int gBL, uint16_t* des
     }
 }
 
-using CoarseLevel = std::integral_constant<int, 2>;
+constexpr int kCoarseLevel = 2;
+
+// One lane per row of a 4 x 4 block.
+using RowLanes = int32_t __attribute__((vector_size(16)));
+using URowLanes = uint32_t __attribute__((vector_size(16)));
+using HalfLanes = uint16_t __attribute__((vector_size(16)));
+constexpr int kLowHalf = std::endian::native == std::endian::little ? 0 : 1;  // of a lane's two halves
+
+// Lane r: the value on a block edge at row r, stepped down from the top
+// corner r times.
+URowLanes RowsDown(uint32_t top, uint32_t bottom)
+{
+    const auto step = static_cast<uint32_t>(static_cast<int32_t>(bottom - top) >> kCoarseLevel);
+    const uint32_t second = top + step, third = second + step;
+    return URowLanes{top, second, third, third + step};
+}
+
+// Each row's step from its left to its right edge value, rounded down.
+URowLanes StepsAcross(URowLanes left, URowLanes right)
+{
+    return reinterpret_cast<URowLanes>(reinterpret_cast<RowLanes>(right - left) >> kCoarseLevel);
+}
+
+URowLanes ArithmeticShiftRight(URowLanes x, int bits)
+{
+    return reinterpret_cast<URowLanes>(reinterpret_cast<RowLanes>(x) >> bits);
+}
+
+// Lane q of rows[r] becomes lane r of out[q], for the first three lanes.
+void Transpose(const URowLanes (&rows)[4], URowLanes (&out)[3])
+{
+    const URowLanes low01 = __builtin_shufflevector(rows[0], rows[1], 0, 4, 1, 5);
+    const URowLanes low23 = __builtin_shufflevector(rows[2], rows[3], 0, 4, 1, 5);
+    const URowLanes high01 = __builtin_shufflevector(rows[0], rows[1], 2, 6, 3, 7);
+    const URowLanes high23 = __builtin_shufflevector(rows[2], rows[3], 2, 6, 3, 7);
+    out[0] = __builtin_shufflevector(low01, low23, 0, 1, 4, 5);
+    out[1] = __builtin_shufflevector(low01, low23, 2, 3, 6, 7);
+    out[2] = __builtin_shufflevector(high01, high23, 0, 1, 4, 5);
+}
+
+// The renderer's own 4 x 4 blocks: the same steps as FillShaded and
+// FillTextured, but each row's values sit in one lane, so one vector add
+// advances all four rows a column and one shift gives four table indices.
+// The indices fit in 16 bits, so each lane is read as its low half: one
+// instruction per value instead of a shuffle and a move. Only the table (and
+// texel) loads stay per pixel.
+void FillShadedCoarse(int tl, int tr, int br, int bl, uint16_t* dest, const uint16_t* table)
+{
+    const auto value = [](int corner) { return static_cast<uint32_t>(corner) << kFraction; };
+    const URowLanes left = RowsDown(value(tl), value(bl));
+    const URowLanes step = StepsAcross(left, RowsDown(value(tr), value(br)));
+    URowLanes s = left;
+    for (int i = 0; i < 4; ++i) {
+        const auto index = reinterpret_cast<HalfLanes>(ArithmeticShiftRight(s, kFraction));
+        for (int r = 0; r < 4; ++r) dest[r * kFrameWidth + i] = table[index[2 * r + kLowHalf]];
+        s += step;
+    }
+}
+
+void FillTexturedCoarse(int gTL, int gTR, int gBR, int gBL, uint16_t* dest, const uint16_t* table)
+{
+    const uint8_t* texture = activeTexture;
+    // A corner's u, v and shade in lanes 0 to 2, so the walk down both edges
+    // runs on all three at once; a transpose then gives one lane per row.
+    const auto corner = [](int g) {
+        return URowLanes{static_cast<uint32_t>(uGrid[g]), static_cast<uint32_t>(vGrid[g]),
+                         static_cast<uint32_t>(shadeGrid[g] & kLevelMask) << kFraction, 0};
+    };
+    const URowLanes tl = corner(gTL), tr = corner(gTR);
+    const URowLanes leftStep = ArithmeticShiftRight(corner(gBL) - tl, kCoarseLevel);
+    const URowLanes rightStep = ArithmeticShiftRight(corner(gBR) - tr, kCoarseLevel);
+    // Row r's left edge values and its right edge values minus those, which
+    // wrap to the same bits as the two edges walked apart.
+    URowLanes left[4] = {tl}, width[4] = {tr - tl};
+    for (int r = 1; r < 4; ++r) {
+        left[r] = left[r - 1] + leftStep;
+        width[r] = width[r - 1] + (rightStep - leftStep);
+    }
+    URowLanes start[3], span[3];
+    Transpose(left, start);
+    Transpose(width, span);
+
+    const URowLanes du = ArithmeticShiftRight(span[0], kCoarseLevel) << kTexelBitsShift;
+    const URowLanes dv = ArithmeticShiftRight(span[1], kCoarseLevel) << kTexelBitsShift;
+    const URowLanes ds = ArithmeticShiftRight(span[2], kCoarseLevel);
+    URowLanes u = start[0] << kTexelBitsShift;
+    URowLanes v = start[1] << kTexelBitsShift;
+    URowLanes s = start[2];
+    for (int i = 0; i < 4; ++i) {
+        const URowLanes texel = ((v >> kTexelTopShift) << kTextureRowShift) | (u >> kTexelTopShift);
+        const auto texels = reinterpret_cast<HalfLanes>(texel);
+        const auto levels = reinterpret_cast<HalfLanes>(ArithmeticShiftRight(s, kFraction));
+        for (int r = 0; r < 4; ++r) {
+            const size_t row = size_t{texture[texels[2 * r + kLowHalf]]} << kShadeRowShift;
+            dest[r * kFrameWidth + i] = table[row + levels[2 * r + kLowHalf]];
+        }
+        u += du;
+        v += dv;
+        s += ds;
+    }
+}
 
 } // namespace
 
 void FillShadedBlock(int level, int tl, int tr, int br, int bl, uint16_t* dest, const uint16_t* table)
 {
-    if (level == CoarseLevel::value)
-        FillShaded(CoarseLevel{}, tl, tr, br, bl, dest, table);
+    if (level == kCoarseLevel)
+        FillShadedCoarse(tl, tr, br, bl, dest, table);
     else
         FillShaded(level, tl, tr, br, bl, dest, table);
 }
@@ -108,8 +207,8 @@ void FillShadedBlock(int level, int tl, int tr, int br, int bl, uint16_t* dest, 
 void FillTexturedBlock(int level, int gTL, int gTR, int gBR, int gBL, uint16_t* dest,
                        const uint16_t* table)
 {
-    if (level == CoarseLevel::value)
-        FillTextured(CoarseLevel{}, gTL, gTR, gBR, gBL, dest, table);
+    if (level == kCoarseLevel)
+        FillTexturedCoarse(gTL, gTR, gBR, gBL, dest, table);
     else
         FillTextured(level, gTL, gTR, gBR, gBL, dest, table);
 }

@@ -21,5 +21,6 @@ void FillTexturedBlock(int level, int gTL, int gTR, int gBR, int gBL, uint16_t* 
 // the texture repeats every 64 texels, negative coordinates included.
 inline int TexelIndex(int g)
 {
-    return (((vGrid[g] >> 16) & 63) << 6) | ((uGrid[g] >> 16) & 63);
+    const auto u = static_cast<uint32_t>(uGrid[g]), v = static_cast<uint32_t>(vGrid[g]);
+    return static_cast<int>(((v >> 10) & (63 << 6)) | ((u >> 16) & 63));
 }

@@ -46,9 +46,11 @@ void FillQuad(int x, int y, int gTL, int gTR, int gBR, int gBL)
         return;
     }
     const uint8_t* texture = activeTexture;
-    const auto l = [](int g) { return shadeGrid[g] & 255; };
-    const auto row = [texture](int g) { return texture[TexelIndex(g)] << 8; };
-    const int lTL = l(gTL);
+    // Unsigned: the indices are never negative, and unsigned ones need no
+    // widening before they address the tables.
+    const auto l = [](int g) { return static_cast<uint32_t>(shadeGrid[g]) & 255; };
+    const auto row = [texture](int g) { return uint32_t{texture[static_cast<uint32_t>(TexelIndex(g))]} << 8; };
+    const uint32_t lTL = l(gTL);
     p[0] = table[row(gTL) + lTL];
     p[1] = table[row(gTR) + ((l(gTR) + lTL) >> 1)];
     p[kFrameWidth + 1] = table[row(gBR) + ((l(gBR) + lTL) >> 1)];

@@ -207,3 +207,100 @@ TEST_F(FillTest, TexturedBlocksFollowTheStepsForAnyCorners)
         }
     }
 }
+
+// Corner values at the ends of their ranges: coordinates that wrap past
+// INT32_MAX or INT32_MIN within the block, the steepest falling and rising
+// levels, the colour-row bits above the level.
+TEST_F(FillTest, TexturedBlocksFollowTheStepsAtTheExtremes)
+{
+    struct Corner { int shade; Fixed u, v; };
+    struct Case { const char* name; Corner tl, tr, br, bl; };
+    const Case cases[] = {
+        {"levels 255 to 0 across", {255, 0, 0}, {0, 0, 0}, {0, 0, 0}, {255, 0, 0}},
+        {"levels 0 to 255 down", {0, 0, 0}, {0, 0, 0}, {255, 0, 0}, {255, 0, 0}},
+        {"only the low byte is the level", {0xFFFF, 0, 0}, {0x0100, 0, 0}, {0xFF00, 0, 0}, {0x01FF, 0, 0}},
+        {"u wraps past INT32_MAX", {9, INT32_MAX - 3 * 65536, 0}, {9, INT32_MIN + 5 * 65536, 0},
+         {9, INT32_MIN + 5 * 65536, F(8.0)}, {9, INT32_MAX - 3 * 65536, F(8.0)}},
+        {"v falls past INT32_MIN", {99, 0, INT32_MIN + 2}, {99, F(4.0), INT32_MIN + 2},
+         {99, F(4.0), INT32_MAX - 65535}, {99, 0, INT32_MAX - 65535}},
+        {"extreme corners", {255, INT32_MIN, INT32_MAX}, {0, INT32_MAX, INT32_MIN},
+         {255, INT32_MIN, INT32_MIN}, {0, INT32_MAX, INT32_MAX}},
+        {"falling steps that do not divide", {1, -1, -3}, {0, -7, -2}, {3, -5, -11}, {2, -2, -1}},
+    };
+    for (const Case& c : cases) {
+        for (int level : {2, 3}) {
+            const int n = 1 << level;
+            const int tl = gTL, tr = gTL + n, bl = gTL + kGridWidth * n, br = bl + n;
+            SetCorner(tl, c.tl.shade, c.tl.u, c.tl.v);
+            SetCorner(tr, c.tr.shade, c.tr.u, c.tr.v);
+            SetCorner(br, c.br.shade, c.br.u, c.br.v);
+            SetCorner(bl, c.bl.shade, c.bl.u, c.bl.v);
+            FillTexturedBlock(level, tl, tr, br, bl, Dest(), activeShadeTable);
+            const std::vector<int> expected = LiteralTexturedFill(level, tl, tr, br, bl);
+            for (int j = 0; j < n; ++j)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ(Pixel(i, j), expected[j * n + i]) << c.name << ", level " << level << ", pixel " << i << "," << j;
+        }
+    }
+}
+
+namespace {
+
+// The shaded fill's steps as written, on whole 32-bit values with arithmetic
+// shifts; the result is the shade-table index of each pixel.
+std::vector<int> LiteralShadedFill(int level, int tl, int tr, int br, int bl)
+{
+    const int n = 1 << level;
+    int left = tl * 1024, right = tr * 1024;
+    const int leftStep = ((bl - tl) * 1024) >> level, rightStep = ((br - tr) * 1024) >> level;
+    std::vector<int> indices;
+    for (int row = 0; row < n; ++row) {
+        const int step = (right - left) >> level;
+        for (int i = 0, acc = left; i < n; ++i, acc += step) indices.push_back(acc >> 10);
+        left += leftStep;
+        right += rightStep;
+    }
+    return indices;
+}
+
+} // namespace
+
+// Corners anywhere in the 65536-entry table, rising and falling edges whose
+// steps round down: every level's fill agrees with the steps pixel for pixel
+// and writes nothing outside its block.
+TEST_F(FillTest, ShadedBlocksFollowTheStepsForAnyCorners)
+{
+    struct Corners { int tl, tr, br, bl; };
+    std::vector<Corners> cases = {
+        {0, 0, 0, 0},
+        {65535, 65535, 65535, 65535},
+        {0, 65535, 65535, 0},
+        {65535, 0, 0, 65535},
+        {0, 0, 65535, 65535},
+        {65535, 1, 0, 65534},
+        {7, 3, 1, 5},      // small falling steps: rounded towards minus infinity
+        {1, 2, 3, 4},
+    };
+    std::mt19937 rng(23);
+    for (int i = 0; i < 5000; ++i)
+        cases.push_back({static_cast<int>(rng() & 0xFFFF), static_cast<int>(rng() & 0xFFFF),
+                         static_cast<int>(rng() & 0xFFFF), static_cast<int>(rng() & 0xFFFF)});
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const Corners& k = cases[c];
+        for (int level : {1, 2, 3}) {
+            std::fill(frame.begin(), frame.end(), kSentinel);
+            FillShadedBlock(level, k.tl, k.tr, k.br, k.bl, Dest(), activeShadeTable);
+            const std::vector<int> expected = LiteralShadedFill(level, k.tl, k.tr, k.br, k.bl);
+            const int n = 1 << level;
+            for (int j = 0; j < n; ++j)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ(Pixel(i, j), expected[j * n + i]) << "case " << c << ", level " << level << ", pixel " << i << "," << j;
+            // Counted around the block, not in it: an index may equal the sentinel.
+            int outside = 0;
+            for (int y = -8; y < n + 8; ++y)
+                for (int x = -8; x < n + 8; ++x)
+                    outside += (x < 0 || x >= n || y < 0 || y >= n) && Pixel(x, y) != kSentinel;
+            ASSERT_EQ(outside, 0) << "case " << c << ", level " << level;
+        }
+    }
+}
