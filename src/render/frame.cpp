@@ -126,6 +126,16 @@ void SubdivideBlock(unsigned level, int size, int bx, int by)
     TraceIfStale(gTL + kGridWidth * half + size, x + size, y + half);
 
     const unsigned sub = level - 1;
+    if (half == 2 && sub <= static_cast<unsigned>(minBlockLevel)) {
+        // 2 x 2 blocks at the smallest level are filled whatever their
+        // corners say: no need to look at them first.
+        const int gML = gTL + kGridWidth * half;
+        FillQuad(x, y, gTL, gTL + half, gML + half, gML);
+        FillQuad(x + half, y, gTL + half, gTR, gML + size, gML + half);
+        FillQuad(x + half, y + half, gML + half, gML + size, gBR, gBL + half);
+        FillQuad(x, y + half, gML, gML + half, gBL + half, gBL);
+        return;
+    }
     SubdivideBlock(sub, half, 2 * bx, 2 * by);
     SubdivideBlock(sub, half, 2 * bx + 1, 2 * by);
     SubdivideBlock(sub, half, 2 * bx + 1, 2 * by + 1);
