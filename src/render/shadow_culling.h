@@ -22,24 +22,24 @@
 // Raw values held as doubles: every product of a direction component
 // (< 2^17) and an offset component (< 2^23) and the sums below are exact.
 struct SphereShadowBound {
-    double w[3];   // position - light
-    double ww;     // |w|^2
+    double w[3];      // position - light
+    double ww;        // |w|^2
     double limit[2];  // dd * ww - (d.w)^2 above this proves a miss (raw^4), near and far
     int index;
 };
 
 struct AcrossShadowBound {
-    double k[3];    // d.k is the cross product of d with position - light across the axis
-    double limit[2];  // (d_p wq - d_q wp)^2 above this proves a miss (raw^4), near and far
+    double k[3];      // d.k is the cross product of d with position - light across the axis
+    double limit[2];  // (d.k)^2 above this proves a miss (raw^4), near and far
     int index;
 };
 
-// Per light: the bounds of the frame's spheres and of its cylinders by axis.
+// Per light: the bounds of the frame's spheres and of its cylinders.
 struct LightShadowCulling {
     int64_t nearLightDistanceSq = -1;  // raw^2: rays from this near use the first limits
     int64_t maxLightDistanceSq = -1;   // raw^2: rays from farther away are not culled
-    uint32_t casters = 0;             // bit i: objects[i] casts shadows
-    uint32_t unbounded = 0;           // bit i: objects[i] has no bound, always queried
+    uint32_t casters = 0;              // bit i: objects[i] casts shadows
+    uint32_t unbounded = 0;            // bit i: objects[i] has no bound, always queried
     int sphereCount = 0;
     SphereShadowBound spheres[kMaxObjects];
     int acrossCount = 0;
