@@ -225,10 +225,14 @@ int TracePrimaryCulled(const Vec3* dir, int x, int y)
     // The same scan over the tile's candidates, still in descending order;
     // the objects left out would all have returned less than 1.
     const CullCandidates& list = CullCandidatesAt(x, y);
+    // Local copies: the virtual fallback could write to memory, so the
+    // compiler would read the list again on every turn.
+    const int count = list.count;
+    const uint8_t* const candidates = list.index;
     Fixed best = -1;
     int nearest = kHitNone;
-    for (int n = 0; n < list.count; ++n) {
-        const int i = list.index[n];
+    for (int n = 0; n < count; ++n) {
+        const int i = candidates[n];
         const Fixed t = DirectIntersectPrimary(*objects[i], dir);
         if (t >= 1 && (best < 0 || t < best)) {
             best = t;
