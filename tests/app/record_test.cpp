@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <libopenmpt/libopenmpt.h>
-#include <png.h>
 #include <signal.h>
 #include <sndfile.h>
 #include <sys/wait.h>
@@ -26,6 +25,7 @@
 #include "app/binary_runner.h"
 #include "app/demo_fixture.h"
 #include "platform/child_process.h"
+#include "support/rgb_png.h"
 
 namespace fs = std::filesystem;
 
@@ -124,19 +124,6 @@ std::vector<std::vector<uint8_t>> DecodeFrames(const std::string& file, const st
     for (size_t at = 0; at + frameBytes <= raw.size(); at += frameBytes)
         frames.emplace_back(raw.begin() + at, raw.begin() + at + frameBytes);
     return frames;
-}
-
-std::vector<uint8_t> ReadPng(const std::string& path)
-{
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-        return {};
-    return pixels;
 }
 
 // Mean absolute difference per channel between a decoded video frame, each
@@ -277,12 +264,12 @@ TEST(Record, ShortRunIsFrameExactWithItsMusic)
     ASSERT_EQ(decoded.size(), std::size(checks));
     for (size_t i = 0; i < std::size(checks); i++) {
         const int f = checks[i].presented;
-        const double own = MeanDifference(decoded[i], 2, ReadPng(FramePng(frames, f)));
+        const double own = MeanDifference(decoded[i], 2, ReadRgbPng(FramePng(frames, f)));
         EXPECT_LT(own, 3.0) << "video frame " << checks[i].videoFrame;
         for (int other : {f - 1, f + 1}) {
             if (other >= kShortRunFrames)
                 continue;
-            EXPECT_LT(own * 2, MeanDifference(decoded[i], 2, ReadPng(FramePng(frames, other))))
+            EXPECT_LT(own * 2, MeanDifference(decoded[i], 2, ReadRgbPng(FramePng(frames, other))))
                 << "video frame " << checks[i].videoFrame << " against presented frame " << other;
         }
     }

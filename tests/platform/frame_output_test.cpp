@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include "platform/frame_output.h"
 #include "platform/gx.h"
 #include "platform_fixtures.h"
+#include "support/rgb_png.h"
 
 namespace {
 
@@ -27,21 +27,6 @@ void SetPixel(int line, int pixel, uint16_t colour)
     at[0] = colour & 0xff;
     at[1] = colour >> 8;
     GXEndDraw();
-}
-
-std::vector<uint8_t> ReadRgbPng(const std::string& path, int* width, int* height)
-{
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-        return {};
-    *width = static_cast<int>(image.width);
-    *height = static_cast<int>(image.height);
-    return pixels;
 }
 
 std::string ReadText(FILE* file)

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/device_files.h"
 #include "platform/platform.h"
+#include "platform/sound.h"
 
 class ScratchDir {
 public:
@@ -37,6 +39,32 @@ protected:
         options.headless = true;
         Start(options);
     }
+};
+
+// A headless run whose device root is a scratch directory holding an empty
+// "My Documents/Data"; the previous root comes back afterwards and any
+// recording of the sound is stopped.
+class DeviceRootTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        StartHeadless();
+        previousRoot_ = DeviceRoot();
+        SetDeviceRoot(scratch_.path().string());
+        std::filesystem::create_directories(scratch_.path() / "My Documents/Data");
+    }
+    void TearDown() override
+    {
+        StopSoundCapture();
+        SetDeviceRoot(previousRoot_);
+        PlatformTest::TearDown();
+    }
+    std::string MusicFile() const { return (scratch_.path() / "My Documents/Data/murmelin.xm").string(); }
+
+    ScratchDir scratch_;
+
+private:
+    std::string previousRoot_;
 };
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);

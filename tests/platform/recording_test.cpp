@@ -104,25 +104,13 @@ TEST(RecordProgress, LineCountsFramesAndEstimatesTheRest)
     EXPECT_EQ(FormatSize(10618422), "10.6 MB");
 }
 
-class SoundCaptureTest : public PlatformTest {
+class SoundCaptureTest : public DeviceRootTest {
 protected:
     void SetUp() override
     {
-        StartHeadless();
-        previousRoot_ = DeviceRoot();
-        SetDeviceRoot(scratch_.path().string());
-        std::filesystem::create_directories(scratch_.path() / "My Documents/Data");
-        WriteBytes(scratch_ / "My Documents/Data/murmelin.xm", TinyXm(10));
+        DeviceRootTest::SetUp();
+        WriteBytes(MusicFile(), TinyXm(10));
     }
-    void TearDown() override
-    {
-        StopSoundCapture();
-        SetDeviceRoot(previousRoot_);
-        PlatformTest::TearDown();
-    }
-
-    ScratchDir scratch_;
-    std::string previousRoot_;
 };
 
 TEST_F(SoundCaptureTest, EveryCallLandsOnTheSampleOfItsVirtualTime)

@@ -75,23 +75,8 @@ struct LoadOutcome {
     std::string messages;  // stderr
 };
 
-class LazyPlayerTest : public PlatformTest {
+class LazyPlayerTest : public DeviceRootTest {
 protected:
-    void SetUp() override
-    {
-        StartHeadless();
-        previousRoot_ = DeviceRoot();
-        SetDeviceRoot(scratch_.path().string());
-        std::filesystem::create_directories(scratch_.path() / "My Documents/Data");
-    }
-    void TearDown() override
-    {
-        StopSoundCapture();
-        SetDeviceRoot(previousRoot_);
-        PlatformTest::TearDown();
-    }
-    std::string MusicFile() const { return (scratch_.path() / "My Documents/Data/murmelin.xm").string(); }
-
     // The program's start and stop, with a recording listening (the player
     // is built at once) or with nobody listening.
     LoadOutcome StartAndStop(const std::vector<uint8_t>& bytes, bool listened)
@@ -113,9 +98,6 @@ protected:
         StopSoundCapture();
         return outcome;
     }
-
-    ScratchDir scratch_;
-    std::string previousRoot_;
 };
 
 struct ModuleCase {

@@ -54,26 +54,19 @@ int PeakOf(int frames)
     return peak;
 }
 
-class SoundTest : public PlatformTest {
+class SoundTest : public DeviceRootTest {
 protected:
     void SetUp() override
     {
-        StartHeadless();
-        previousRoot_ = DeviceRoot();
-        SetDeviceRoot(scratch_.path().string());
-        std::filesystem::create_directories(scratch_.path() / "My Documents/Data");
+        DeviceRootTest::SetUp();
         SetSoundCallLog(&calls_);
     }
     void TearDown() override
     {
         SetSoundCallLog(nullptr);
-        SetDeviceRoot(previousRoot_);
-        PlatformTest::TearDown();
+        DeviceRootTest::TearDown();
     }
-    std::string MusicFile() const { return (scratch_.path() / "My Documents/Data/murmelin.xm").string(); }
 
-    ScratchDir scratch_;
-    std::string previousRoot_;
     std::vector<std::string> calls_;
 };
 
