@@ -86,10 +86,3 @@ inline uint32_t ShadowMayHit(const LightShadowCulling& cull, const Vec3& toLight
     }
     return mayHit;
 }
-
-// The miss limit (raw^4) for an object of radius^2 radiusSq (raw) whose
-// offset from the light, across its axis for a cylinder, has length
-// offsetLength units, for rays from up to maxLightDistance units away whose
-// |d|^2 exceeds 1 by at most dirExcess (raw); negative when no limit can be
-// proven.
-double ShadowMissLimit(Fixed radiusSq, double offsetLength, double maxLightDistance, int64_t dirExcess);
