@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "app/app.h"
-#include "platform/frame_output.h"
+#include "platform/handheld/shell.h"
+#include "platform/output/frame_output.h"
 #include "platform/platform.h"
-#include "platform/shell.h"
 
 namespace {
 

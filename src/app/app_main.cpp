@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/gx.h"
-#include "platform/shell.h"
+#include "platform/handheld/gx.h"
+#include "platform/handheld/shell.h"
 #include "render/render_state.h"
 
 namespace {

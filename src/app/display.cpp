@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/frame_output.h"
+#include "platform/output/frame_output.h"
 #include "render/render_state.h"
 
 // Frame buffer and display share pixel format and line length, so the whole

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/gx.h"
+#include "platform/handheld/gx.h"
 
 constexpr int kFrameTopLine = 30;
 // From the drawing pointer to the first byte of line 30.

@@ -1,8 +1,8 @@
 #include "app/driver_state.h"
 
 #include "app/display.h"
-#include "platform/clock.h"
-#include "platform/keys.h"
+#include "platform/handheld/clock.h"
+#include "platform/handheld/keys.h"
 
 void PresentDriverFrame(const DriverState& state)
 {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "assets/logo_image.h"
-#include "platform/clock.h"
+#include "platform/handheld/clock.h"
 #include "render/render_state.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // is made whatever the handles are; the sound layer accepts null handles.
 #pragma once
 
-#include "platform/sound.h"
+#include "platform/handheld/sound.h"
 
 struct MusicHandles {
     MusicModule* song = nullptr;     // FMUSIC_LoadSong; null when not a module

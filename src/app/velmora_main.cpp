@@ -6,14 +6,15 @@
 #include <system_error>
 
 #include "app/app.h"
-#include "app/intro.h"
 #include "app/bench_report.h"
-#include "platform/device_files.h"
-#include "platform/frame_output.h"
-#include "platform/keys.h"
+#include "app/intro.h"
+#include "platform/base/exit_latch.h"
+#include "platform/handheld/device_files.h"
+#include "platform/handheld/keys.h"
+#include "platform/handheld/shell.h"
+#include "platform/output/frame_output.h"
+#include "platform/output/recording.h"
 #include "platform/platform.h"
-#include "platform/recording.h"
-#include "platform/shell.h"
 #include "scenes/scene_set.h"
 
 namespace {

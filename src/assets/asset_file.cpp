@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/device_files.h"
+#include "platform/handheld/device_files.h"
 
 FileBytes ReadAssetFile(const std::string& devicePath, size_t maxBytes)
 {

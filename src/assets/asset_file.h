@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/regular_file.h"
+#include "platform/media/regular_file.h"
 
 // Reads up to maxBytes of the file at devicePath (mapped through the device
 // root). Only regular files are read.

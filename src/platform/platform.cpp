@@ -1,10 +1,16 @@
 #include "platform/platform.h"
 
-#include <cstdarg>
 #include <cstdio>
+#include <memory>
 
-#include "platform/platform_internal.h"
-#include "platform/sound.h"
+#include "platform/backend/headless_backend.h"
+#include "platform/backend/sdl_backend.h"
+#include "platform/base/exit_latch.h"
+#include "platform/base/log.h"
+#include "platform/handheld/backend_slot.h"
+#include "platform/handheld/sound_mixer.h"
+#include "platform/output/frame_output.h"
+#include "platform/output/recording.h"
 
 namespace {
 
@@ -16,37 +22,35 @@ PlatformOptions HeadlessDefaults()
 }
 
 PlatformOptions currentOptions = HeadlessDefaults();
+std::unique_ptr<PlatformBackend> backend;
 std::string lastError;
 bool started = false;
 
-void VPrint(const char* format, va_list args)
+// Undoes a start-up that got part of the way.
+void BackToDefaults()
 {
-    std::fputs("velmora: ", stderr);
-    std::vfprintf(stderr, format, args);
-    std::fputc('\n', stderr);
+    RestoreExitSignals();
+    UseBackend(nullptr);
+    backend.reset();
+    std::string unused;
+    StartFrameOutput(FrameOutputOptions(), &unused);
+    ResetExitLatch();
+    currentOptions = HeadlessDefaults();
+    SetPlatformVerbose(false);
+}
+
+std::unique_ptr<PlatformBackend> OpenBackend(const PlatformOptions& options, std::string* error)
+{
+    if (options.headless)
+        return std::make_unique<HeadlessBackend>();
+    SdlBackendOptions sdl;
+    sdl.window = options.window;
+    sdl.scale = options.scale;
+    sdl.mute = options.mute;
+    return OpenSdlBackend(sdl, error);
 }
 
 } // namespace
-
-void PlatformLog(const char* format, ...)
-{
-    if (!currentOptions.verbose)
-        return;
-    va_list args;
-    va_start(args, format);
-    VPrint(format, args);
-    va_end(args);
-}
-
-bool PlatformVerbose() { return currentOptions.verbose; }
-
-void PlatformWarn(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    VPrint(format, args);
-    va_end(args);
-}
 
 PlatformStartupResult PlatformStartup(const PlatformOptions& options)
 {
@@ -58,28 +62,40 @@ PlatformStartupResult PlatformStartup(const PlatformOptions& options)
     if (!currentOptions.recordPath.empty() || !currentOptions.audioPath.empty())
         currentOptions.headless = true;
     lastError.clear();
+    SetPlatformVerbose(currentOptions.verbose);
     PlatformLog("PlatformStartup(%s%s, scale %d%s%s)", options.headless ? "headless" : "display",
                 options.window ? " window" : "", currentOptions.scale, options.mute ? ", mute" : "",
                 options.checksums ? ", checksums" : "");
+    ResetExitLatch();
 
     // Check the output directory before any window appears.
-    if (!StartFrameOutput(currentOptions, &lastError)) {
-        currentOptions = HeadlessDefaults();
+    FrameOutputOptions frames;
+    frames.framesDir = currentOptions.framesDir;
+    frames.checksums = currentOptions.checksums;
+    frames.exitAfter = currentOptions.exitAfter;
+    std::string error;
+    if (!StartFrameOutput(frames, &error)) {
+        BackToDefaults();
+        lastError = error;
         return PlatformStartupResult::kFramesDirUnusable;
     }
-    if (!currentOptions.headless && !OpenDisplayWindow(currentOptions, &lastError)) {
-        currentOptions = HeadlessDefaults();
+    backend = OpenBackend(currentOptions, &error);
+    if (!backend) {
+        BackToDefaults();
+        lastError = error;
         return PlatformStartupResult::kNoDisplay;
     }
-    ResetExitState();
-    ResetClock(currentOptions.headless);
-    InstallSignalHandlers();
-    // After the handlers: from its first temporary file on, a recording
-    // cleans up after SIGINT and SIGTERM.
-    if (!StartRecording(currentOptions, &lastError)) {
-        RestoreSignalHandlers();
-        currentOptions = HeadlessDefaults();
-        ResetClock(true);
+    UseBackend(backend.get());
+    InstallExitSignals();
+
+    RecordingOptions recording;
+    recording.videoPath = currentOptions.recordPath;
+    recording.audioPath = currentOptions.audioPath;
+    recording.scale = currentOptions.scale;
+    recording.expectedFrames = currentOptions.recordFrames;
+    if (!StartRecording(recording, &error)) {
+        BackToDefaults();
+        lastError = error;
         return PlatformStartupResult::kRecordingUnusable;
     }
     started = true;
@@ -93,11 +109,13 @@ void PlatformShutdown()
     PlatformLog("PlatformShutdown()");
     AbortRecording();
     ShutdownSound();
-    CloseDisplayWindow();
-    RestoreSignalHandlers();
+    StopFrameOutput();
+    UseBackend(nullptr);
+    backend.reset();
+    RestoreExitSignals();
     std::fflush(stdout);
     currentOptions = HeadlessDefaults();
-    ResetClock(true);
+    SetPlatformVerbose(false);
     started = false;
 }
 

@@ -1,9 +1,22 @@
-// The Linux platform layer: our stand-in for the handheld's display library
-// (gx.h), window and shell services (shell.h), keys (keys.h), clock
-// (clock.h), sound library (sound.h) and file paths (device_files.h), plus
-// the frame output the Linux build adds (frame_output.h). Only this folder
-// includes SDL2, libopenmpt, libsndfile or libpng. Every service has a
-// headless path: no SDL video, no audio device, a virtual clock.
+// The Linux platform layer: our stand-in for the handheld's services, in
+// roles that depend on each other one way only (each a library of its own):
+//
+//   handheld/  the calls the program makes: display library (gx.h), window
+//              and shell (shell.h), keys (keys.h), clock (clock.h), sound
+//              library (sound.h), file paths (device_files.h). They reach
+//              the machine only through the active backend.
+//   backend/   the machines: the interface (backend.h), headless (virtual
+//              clock, no window) and SDL (window, keys, audio device).
+//   media/     reading files, the module check, modules and sound streams.
+//   output/    frame output (checksums, PNG) and recording (video, WAV, the
+//              encoder process, the capture clock).
+//   base/      what every role may use: the log, the exit latch, the display
+//              surface's layout.
+//
+// This file is the one place that knows them all: PlatformStartup picks the
+// backend and starts the outputs the options ask for. Only this folder
+// includes SDL2, libopenmpt, libsndfile or libpng. The app calls this
+// header, the handheld stand-ins and output/ (frames, recording result).
 //
 // Until PlatformStartup runs, the layer behaves as a headless start-up with
 // default options, so tests can use any service without starting it.

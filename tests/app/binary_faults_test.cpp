@@ -16,7 +16,7 @@
 
 #include "app/binary_runner.h"
 #include "app/demo_fixture.h"
-#include "platform/frame_output.h"
+#include "platform/output/frame_output.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,8 @@
 
 #include "app/binary_runner.h"
 #include "app/demo_fixture.h"
-#include "platform/frame_output.h"
+#include "platform/output/frame_output.h"
+#include "platform/output/surface_png.h"
 
 namespace fs = std::filesystem;
 

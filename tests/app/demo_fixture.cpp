@@ -7,13 +7,16 @@
 
 #include "app/app.h"
 #include "assets/tga_header.h"
-#include "platform/clock.h"
-#include "platform/device_files.h"
-#include "platform/frame_output.h"
-#include "platform/gx.h"
+#include "platform/handheld/clock.h"
+#include "platform/handheld/device_files.h"
+#include "platform/handheld/gx.h"
+#include "platform/handheld/shell.h"
+#include "platform/handheld/sound.h"
+#include "platform/handheld/sound_mixer.h"
+#include "platform/handheld/sound_test_hooks.h"
+#include "platform/output/frame_output.h"
+#include "platform/output/sound_capture.h"
 #include "platform/platform.h"
-#include "platform/shell.h"
-#include "platform/sound.h"
 #include "render/render_state.h"
 
 namespace fs = std::filesystem;

@@ -8,8 +8,8 @@
 
 #include "app/demo_fixture.h"
 #include "assets/logo_image.h"
-#include "platform/clock.h"
-#include "platform/gx.h"
+#include "platform/handheld/clock.h"
+#include "platform/handheld/gx.h"
 #include "render/render_state.h"
 
 namespace {

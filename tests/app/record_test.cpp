@@ -24,7 +24,7 @@
 
 #include "app/binary_runner.h"
 #include "app/demo_fixture.h"
-#include "platform/child_process.h"
+#include "platform/output/child_process.h"
 #include "support/rgb_png.h"
 
 namespace fs = std::filesystem;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/device_files.h"
+#include "platform/handheld/device_files.h"
 
 class TempDeviceRoot : public ::testing::Test {
 protected:

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
+#include "platform/handheld/clock.h"
 #include "platform_fixtures.h"
 
 using ClockTest = PlatformTest;

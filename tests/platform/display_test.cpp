@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "platform/display_fit.h"
-#include "platform/gx.h"
-#include "platform/shell.h"
+#include "platform/backend/display_fit.h"
+#include "platform/handheld/gx.h"
+#include "platform/handheld/shell.h"
 #include "platform_fixtures.h"
 
 using DisplayTest = PlatformTest;

@@ -5,8 +5,9 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/frame_output.h"
-#include "platform/gx.h"
+#include "platform/handheld/gx.h"
+#include "platform/output/frame_output.h"
+#include "platform/output/surface_png.h"
 #include "platform_fixtures.h"
 #include "support/rgb_png.h"
 

@@ -2,8 +2,9 @@
 
 #include <csignal>
 
-#include "platform/frame_output.h"
-#include "platform/keys.h"
+#include "platform/base/exit_latch.h"
+#include "platform/handheld/keys.h"
+#include "platform/output/frame_output.h"
 #include "platform_fixtures.h"
 
 using KeysTest = PlatformTest;

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/device_files.h"
+#include "platform/handheld/device_files.h"
+#include "platform/handheld/sound.h"
+#include "platform/handheld/sound_mixer.h"
+#include "platform/handheld/sound_test_hooks.h"
+#include "platform/output/sound_capture.h"
 #include "platform/platform.h"
-#include "platform/sound.h"
 
 class ScratchDir {
 public:

@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/device_files.h"
-#include "platform/gx.h"
-#include "platform/record_format.h"
-#include "platform/record_progress.h"
-#include "platform/sound.h"
-#include "platform/surface_rgb.h"
+#include "platform/handheld/clock.h"
+#include "platform/handheld/device_files.h"
+#include "platform/handheld/gx.h"
+#include "platform/handheld/sound.h"
+#include "platform/handheld/sound_mixer.h"
+#include "platform/handheld/sound_test_hooks.h"
+#include "platform/output/record_format.h"
+#include "platform/output/record_progress.h"
+#include "platform/output/sound_capture.h"
+#include "platform/output/surface_rgb.h"
 #include "platform_fixtures.h"
 
 namespace {

@@ -6,9 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/device_files.h"
-#include "platform/module_header.h"
-#include "platform/sound.h"
+#include "platform/handheld/device_files.h"
+#include "platform/handheld/sound.h"
+#include "platform/handheld/sound_mixer.h"
+#include "platform/handheld/sound_test_hooks.h"
+#include "platform/media/module_header.h"
+#include "platform/output/sound_capture.h"
 #include "platform_fixtures.h"
 
 namespace {

@@ -6,12 +6,16 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "platform/clock.h"
-#include "platform/frame_output.h"
-#include "platform/gx.h"
-#include "platform/keys.h"
-#include "platform/shell.h"
-#include "platform/sound.h"
+#include "platform/base/exit_latch.h"
+#include "platform/handheld/clock.h"
+#include "platform/handheld/gx.h"
+#include "platform/handheld/keys.h"
+#include "platform/handheld/shell.h"
+#include "platform/handheld/sound.h"
+#include "platform/handheld/sound_mixer.h"
+#include "platform/handheld/sound_test_hooks.h"
+#include "platform/output/frame_output.h"
+#include "platform/output/sound_capture.h"
 #include "platform_fixtures.h"
 
 namespace {

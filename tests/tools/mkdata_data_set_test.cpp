@@ -11,7 +11,7 @@
 #include "assets/texture.h"
 #include "assets/tga_header.h"
 #include "mkdata/data_set.h"
-#include "platform/device_files.h"
+#include "platform/handheld/device_files.h"
 #include "render/render_state.h"
 
 namespace {

@@ -1,0 +1,42 @@
+// The backend interface: what the handheld stand-ins need from the machine
+// they run on (a screen, input events, a clock, an audio device), and
+// nothing more. One implementation per kind of machine: SDL for a desktop
+// (sdl_backend.h), headless for runs without a window (headless_backend.h).
+// A backend calls into nothing of the layer but the base (log, exit latch);
+// the stand-ins call it through the active backend (handheld/backend_slot.h).
+#pragma once
+
+#include <cstdint>
+
+class PlatformBackend {
+public:
+    // Fills `frames` interleaved stereo int16 frames; called on the audio
+    // device's own thread.
+    using MixFunction = void (*)(int16_t* out, int frames);
+
+    virtual ~PlatformBackend() = default;
+
+    // The 153600-byte display surface is shown from now on, scaled to the
+    // window, and redrawn from it whenever the window needs it.
+    virtual void Present(const uint8_t* surface) = 0;
+    virtual void ShowWindow(bool show) = 0;
+    // Ignored when the run asked for a window.
+    virtual void SetFullScreen(bool on) = 0;
+    // Drains input: Escape and a closed window push into the exit latch.
+    virtual void PumpEvents() = 0;
+
+    // Milliseconds, an unsigned count that wraps.
+    virtual uint32_t Milliseconds() = 0;
+    // Lets ms pass; returns early once an exit is requested.
+    virtual void Sleep(uint32_t ms) = 0;
+    // A virtual clock advances only by Sleep and SetTime; a real one ignores SetTime.
+    virtual bool ClockIsVirtual() const = 0;
+    virtual void SetTime(uint32_t ms) = 0;
+
+    // Starts an audio device at `rate` that pulls `mix`; false when there is
+    // none (or the run is muted or has no device by design).
+    virtual bool OpenAudio(int rate, MixFunction mix) = 0;
+    virtual bool AudioOpen() const = 0;
+    // Stops the device; `mix` is not called once this returns.
+    virtual void CloseAudio() = 0;
+};

@@ -1,0 +1,151 @@
+#include "platform/media/music_module.h"
+
+#include <libopenmpt/libopenmpt.h>
+
+#include "platform/base/log.h"
+#include "platform/media/module_header.h"
+#include "platform/media/regular_file.h"
+
+namespace {
+
+constexpr int kRenderChunkFrames = 512;
+constexpr int kUnityVolume = 128;
+// Far beyond any XM worth playing; keeps a huge file from being read whole.
+constexpr size_t kMaxModuleBytes = 64u << 20;
+
+// Order jumps remembered for a player not built yet; past this many, building
+// it costs less than remembering more.
+constexpr size_t kMaxPendingOrders = 64;
+
+// The player for a module's bytes, or null and *problem set to the library's
+// reason.
+openmpt_module* CreatePlayer(const std::vector<uint8_t>& data, std::string* problem)
+{
+    int error = 0;
+    const char* errorMessage = nullptr;
+    openmpt_module* player = openmpt_module_create_from_memory2(
+        data.data(), data.size(), openmpt_log_func_silent, nullptr, openmpt_error_func_ignore, nullptr, &error,
+        &errorMessage, nullptr);
+    if (!player) {
+        *problem = errorMessage ? errorMessage : "rejected by the player";
+        openmpt_free_string(errorMessage);
+        return nullptr;
+    }
+    openmpt_free_string(errorMessage);
+    // Without dither the same module always gives the same samples, so a
+    // recorded soundtrack is as repeatable as the frames.
+    openmpt_module_ctl_set_integer(player, "dither", 0);
+    return player;
+}
+
+// The library's answer from the headers alone, given the whole file.
+bool ProbeAccepts(const std::vector<uint8_t>& data)
+{
+    return openmpt_probe_file_header(OPENMPT_PROBE_FILE_HEADER_FLAGS_DEFAULT, data.data(), data.size(), data.size(),
+                                     openmpt_log_func_silent, nullptr, openmpt_error_func_ignore, nullptr, nullptr,
+                                     nullptr) == OPENMPT_PROBE_FILE_HEADER_RESULT_SUCCESS;
+}
+
+} // namespace
+
+MusicModule* LoadModule(const std::string& path, bool buildPlayer, std::string* reason, std::string* warning)
+{
+    FileBytes read = ReadRegularFile(path, kMaxModuleBytes);
+    if (!read.error.empty()) {
+        *reason = read.error;
+        return nullptr;
+    }
+    if (read.fileSize > kMaxModuleBytes) {
+        *reason = "too large for a module (" + std::to_string(read.fileSize) + " bytes)";
+        return nullptr;
+    }
+    std::vector<uint8_t>& data = read.bytes;
+    // Our own check first: the library would also accept other formats.
+    if (!IsXmHeader(data.data(), data.size())) {
+        *reason = "not an XM module (no extended-module header)";
+        return nullptr;
+    }
+    openmpt_module* player = nullptr;
+    // A refusal is rare and its reason is shown, so the real build gives it.
+    if (buildPlayer || !ProbeAccepts(data)) {
+        std::string problem;
+        player = CreatePlayer(data, &problem);
+        if (!player) {
+            *reason = "not a playable module: " + problem;
+            return nullptr;
+        }
+    }
+    // The player makes do with a cut-off module (missing parts play silent),
+    // so the cut is only reported.
+    if (const uint64_t declared = XmDeclaredBytes(data.data(), data.size()); declared > data.size())
+        *warning = "module cut short, " + std::to_string(data.size()) + " of at least " +
+                   std::to_string(declared) + " bytes; what is missing plays silent";
+    auto* module = new MusicModule;
+    module->player = player;
+    if (!player)
+        module->bytes = std::move(data);
+    return module;
+}
+
+bool BuildModulePlayer(MusicModule* module)
+{
+    if (module->player)
+        return true;
+    if (module->buildFailed)
+        return false;
+    std::string problem;
+    module->player = CreatePlayer(module->bytes, &problem);
+    std::vector<uint8_t>().swap(module->bytes);
+    if (!module->player) {
+        // The probe accepted the module, so this is rare: most likely memory ran out.
+        module->buildFailed = true;
+        PlatformWarn("warning: %s: the music player could not be built (%s); playing without music",
+                     module->label.c_str(), problem.c_str());
+    } else {
+        for (int order : module->pendingOrders)
+            openmpt_module_set_position_order_row(module->player, order, 0);
+    }
+    std::vector<int>().swap(module->pendingOrders);
+    return module->player != nullptr;
+}
+
+bool ModulePlayerBuilt(const MusicModule* module) { return module->player != nullptr; }
+
+void FreeModule(MusicModule* module)
+{
+    if (module->player)
+        openmpt_module_destroy(module->player);
+    delete module;
+}
+
+void SetModuleOrder(MusicModule* module, int order)
+{
+    if (!module->player && !module->buildFailed && module->pendingOrders.size() < kMaxPendingOrders) {
+        module->pendingOrders.push_back(order);
+        return;
+    }
+    if (BuildModulePlayer(module))
+        openmpt_module_set_position_order_row(module->player, order, 0);
+}
+
+int ModuleOrder(MusicModule* module)
+{
+    return BuildModulePlayer(module) ? openmpt_module_get_current_order(module->player) : -1;
+}
+
+void RenderModule(MusicModule* module, int32_t* mix, int frames, int rate)
+{
+    if (!BuildModulePlayer(module))
+        return;  // no player: silence
+    int16_t buffer[kRenderChunkFrames * 2];
+    while (frames > 0) {
+        int chunk = frames < kRenderChunkFrames ? frames : kRenderChunkFrames;
+        size_t got = openmpt_module_read_interleaved_stereo(module->player, rate, chunk, buffer);
+        if (got == 0)
+            return;  // the module has ended: silence from here
+        for (size_t i = 0; i < got * 2; i++)
+            mix[i] += buffer[i] * module->volume / kUnityVolume;
+        mix += got * 2;
+        frames -= static_cast<int>(got);
+    }
+}

@@ -1,0 +1,42 @@
+// A music module, played by libopenmpt: it renders itself at any rate, and
+// rendering allocates nothing once its player is built. Called by the sound
+// calls (handheld/sound.cpp) under their lock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+typedef struct openmpt_module openmpt_module;
+
+// Building the library's player costs far more than the rest of start-up, so
+// a module keeps its file's bytes and builds the player when it is first
+// needed: to mix, or to tell its position. Order jumps made before then are
+// kept and replayed on the new player, so playback is the same either way.
+struct MusicModule {
+    openmpt_module* player = nullptr;
+    std::vector<uint8_t> bytes;      // the file, until the player is built
+    std::vector<int> pendingOrders;  // FMUSIC_SetOrder calls made before it
+    bool buildFailed = false;        // warned once; the module plays silent
+    std::string label;               // names the file in that warning
+    int volume = 128;  // 128 is unity gain
+    bool playing = false;
+};
+
+// Null and *reason set when the file is missing, unreadable or not an XM
+// module the player accepts; *warning set when it loads but is cut short.
+// Without buildPlayer the player is left for later: the library's cheap
+// header probe stands in for it, and where the probe refuses, a real build
+// gives the verdict and its reason.
+MusicModule* LoadModule(const std::string& path, bool buildPlayer, std::string* reason, std::string* warning);
+// Builds the player now if it is not built yet. False when it cannot be
+// built (warned once, naming module->label): the module then plays silent.
+bool BuildModulePlayer(MusicModule* module);
+bool ModulePlayerBuilt(const MusicModule* module);
+void FreeModule(MusicModule* module);
+void SetModuleOrder(MusicModule* module, int order);
+// Builds the player; -1 when it cannot be built.
+int ModuleOrder(MusicModule* module);
+// Adds `frames` stereo frames of the module, scaled by its volume, to `mix`.
+// Builds the player on the first call.
+void RenderModule(MusicModule* module, int32_t* mix, int frames, int rate);

@@ -1,0 +1,124 @@
+#include "platform/output/frame_output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/base/exit_latch.h"
+#include "platform/base/log.h"
+#include "platform/handheld/gx.h"
+#include "platform/output/surface_png.h"
+
+namespace {
+
+constexpr uint64_t kFnvOffsetBasis = 0xcbf29ce484222325ull;
+constexpr uint64_t kFnvPrime = 0x100000001b3ull;
+
+FrameOutputOptions config;
+int presentedFrames = 0;
+bool outputFailed = false;
+FILE* checksumOut = nullptr;  // null: stdout
+FrameSink frameSink;
+
+// --exit-after 0 stops the run before its first frame.
+void CheckFrameLimit()
+{
+    if (config.exitAfter >= 0 && presentedFrames >= config.exitAfter)
+        RequestExit();
+}
+
+void ReportFailure(const std::string& message)
+{
+    if (!outputFailed)
+        PlatformWarn("%s; no further frames are written", message.c_str());
+    outputFailed = true;
+}
+
+} // namespace
+
+uint64_t SurfaceChecksum(const uint8_t* surface)
+{
+    uint64_t hash = kFnvOffsetBasis;
+    for (int i = 0; i < kDisplayBytes; i++) {
+        hash ^= surface[i];
+        hash *= kFnvPrime;
+    }
+    return hash;
+}
+
+std::string ChecksumLine(int frame, uint64_t hash)
+{
+    char line[40];
+    std::snprintf(line, sizeof line, "%04d %016llx", frame, static_cast<unsigned long long>(hash));
+    return line;
+}
+
+bool StartFrameOutput(const FrameOutputOptions& options, std::string* error)
+{
+    config = options;
+    presentedFrames = 0;
+    outputFailed = false;
+    CheckFrameLimit();
+    if (options.framesDir.empty())
+        return true;
+    std::error_code code;
+    std::filesystem::create_directories(options.framesDir, code);
+    if (code) {
+        *error = "cannot create frames directory " + options.framesDir + ": " + code.message();
+        return false;
+    }
+    if (!std::filesystem::is_directory(options.framesDir, code)) {
+        *error = "frames directory " + options.framesDir + " is not a directory";
+        return false;
+    }
+    if (access(options.framesDir.c_str(), W_OK | X_OK) != 0) {
+        *error = "cannot write to frames directory " + options.framesDir + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+void StopFrameOutput() { config = FrameOutputOptions(); }
+
+void FramePresented()
+{
+    const FrameOutputOptions& options = config;
+    const uint8_t* surface = DisplaySurface();
+    int frame = presentedFrames;
+    PlatformLog("FramePresented() = frame %d", frame);
+    if (options.checksums && !outputFailed) {
+        FILE* out = checksumOut ? checksumOut : stdout;
+        std::string line = ChecksumLine(frame, SurfaceChecksum(surface));
+        if (std::fprintf(out, "%s\n", line.c_str()) < 0 || std::fflush(out) != 0) {
+            if (errno == EPIPE) {
+                // The reader is gone (| head): nobody wants more, so the run ends.
+                outputFailed = true;
+                RequestExitBySignal(SIGPIPE);
+            } else {
+                ReportFailure(std::string("cannot write checksums: ") + std::strerror(errno));
+            }
+        }
+    }
+    if (!options.framesDir.empty() && !outputFailed) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%04d.png", frame);
+        std::string error;
+        if (!WriteSurfacePng(options.framesDir + "/" + name, surface, &error))
+            ReportFailure(error);
+    }
+    presentedFrames++;
+    CheckFrameLimit();
+    if (frameSink)
+        frameSink(surface, presentedFrames);
+}
+
+int PresentedFrameCount() { return presentedFrames; }
+
+bool FrameOutputFailed() { return outputFailed; }
+
+void SetFrameSink(FrameSink sink) { frameSink = std::move(sink); }
+
+void SetChecksumOutput(FILE* out) { checksumOut = out; }

@@ -1,0 +1,47 @@
+// Frame output: what the Linux build adds to every presented frame: PNG
+// files, checksums on stdout, the frame count behind --exit-after, and
+// whatever frame sink a recording installs.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+struct FrameOutputOptions {
+    std::string framesDir;   // non-empty: write DIR/frame-NNNN.png per presented frame
+    bool checksums = false;  // print "NNNN <hash>" per presented frame
+    int exitAfter = -1;      // >= 0: the exit latch is set once this many frames are presented
+};
+
+// Called by PlatformStartup. Resets the count, creates framesDir when
+// missing and checks it is a writable directory; false and *error set (one
+// line naming the directory and the reason) when it is not.
+bool StartFrameOutput(const FrameOutputOptions& options, std::string* error);
+// Called by PlatformShutdown: later frames are counted but written nowhere.
+void StopFrameOutput();
+
+// Called by the app after each GXEndDraw that showed a frame (not after the
+// display clear). Frames are numbered from 0. Writes DIR/frame-NNNN.png of
+// the whole surface and/or prints "NNNN <hash>" as configured, counts the
+// frame and hands it to the sink. A failed write is reported once on
+// stderr; the run goes on and FrameOutputFailed() turns true. A closed
+// stdout is not reported: it sets the exit latch as SIGPIPE would.
+void FramePresented();
+
+// Frames presented since PlatformStartup.
+int PresentedFrameCount();
+bool FrameOutputFailed();
+
+// Installed by a recording: every presented frame's surface, with the
+// count of frames presented so far (this one included). Empty: none.
+using FrameSink = std::function<void(const uint8_t* surface, int framesPresented)>;
+void SetFrameSink(FrameSink sink);
+
+// FNV-1a 64-bit over the 153600 bytes of a display surface.
+uint64_t SurfaceChecksum(const uint8_t* surface);
+// "NNNN <16 lowercase hex digits>", no newline.
+std::string ChecksumLine(int frame, uint64_t hash);
+
+// Where checksum lines go (stdout unless set; tests point it at a file).
+void SetChecksumOutput(FILE* out);

@@ -1,0 +1,47 @@
+// Recording: a headless run written as a video with its music (--record)
+// and/or as the soundtrack alone (--audio). Both follow the virtual clock,
+// counted from PlatformStartup: a presented frame is shown from the virtual
+// time of its presentation until the next presentation, the last one until
+// the run ends; the music is mixed sample by sample as virtual time passes.
+// A run's recording therefore lasts exactly as long as the run in virtual
+// time: 139 x 109 + 280 x 218 = 76191 ms for the whole demo, and up to the
+// end of frame N - 1's pacing for --exit-after N.
+//
+// Files appear under their names only when complete: everything is written
+// beside the target under a hidden temporary name and renamed at the end;
+// a failure or an interruption removes it.
+#pragma once
+
+#include <string>
+
+struct RecordingOptions {
+    std::string videoPath;   // --record FILE, or empty
+    std::string audioPath;   // --audio FILE, or empty
+    int scale = 1;           // the video is the surface enlarged this many times
+    int expectedFrames = 0;  // frames the run will present, for the progress line; 0: unknown
+};
+
+// Called by PlatformStartup on a headless run, after the exit signals are
+// installed (from its first temporary file on, a recording cleans up after
+// SIGINT and SIGTERM). Checks the targets and ffmpeg, creates the temporary
+// files and starts taking every presented frame (frame output's sink) and
+// the sound (the capture clock). Nothing asked: true, nothing done. False
+// and *error set (one line) when it cannot start; then nothing is left behind.
+bool StartRecording(const RecordingOptions& options, std::string* error);
+
+// Called by PlatformShutdown: removes whatever FinishRecording did not
+// complete, and stops ffmpeg.
+void AbortRecording();
+
+enum class RecordingResult {
+    kNone,         // the run recorded nothing
+    kWritten,      // every file is complete under its name
+    kFailed,       // nothing was written; the reason is on stderr
+    kInterrupted,  // SIGINT or SIGTERM; nothing was written
+};
+
+// Called once by the entry point after AppMain returns and before
+// PlatformShutdown: the run ended at the current virtual time. Completes the
+// files (ffmpeg adds the sound to the video), renames them and prints one
+// summary line per file on stderr; or removes every trace and says why.
+RecordingResult FinishRecording();

@@ -1,0 +1,77 @@
+#include "platform/output/surface_png.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/base/display_layout.h"
+#include "platform/output/surface_rgb.h"
+
+namespace {
+
+// libpng reports errors by longjmp; this keeps the setjmp frame free of
+// objects with destructors.
+bool WritePng(FILE* file, const uint8_t* surface, const char** failure)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        *failure = "out of memory";
+        return false;
+    }
+    static uint8_t row[kDisplayWidth * 3];
+    if (setjmp(png_jmpbuf(png))) {
+        // A failed write (a full disk) is the likely cause; say so rather than blame the encoder.
+        const int writeError = std::ferror(file) ? errno : 0;
+        png_destroy_write_struct(&png, &info);
+        *failure = writeError ? std::strerror(writeError) : "PNG encoder failed";
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, kDisplayWidth, kDisplayLines, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < kDisplayLines; y++) {
+        SurfaceLineToRgb(surface + y * kDisplayLineBytes, row);
+        png_write_row(png, row);
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+} // namespace
+
+bool WriteSurfacePng(const std::string& path, const uint8_t* surface, std::string* error)
+{
+    // Written beside the target and renamed, so no half-written file ever
+    // carries the final name.
+    std::string temporary = path + ".part";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) {
+        *error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    const char* failure = nullptr;
+    bool written = WritePng(file, surface, &failure);
+    if (written && std::fflush(file) != 0) {
+        written = false;
+        failure = std::strerror(errno);
+    }
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        failure = std::strerror(errno);
+    }
+    if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        written = false;
+        failure = std::strerror(errno);
+    }
+    if (!written) {
+        std::remove(temporary.c_str());
+        *error = "cannot write " + path + ": " + failure;
+    }
+    return written;
+}

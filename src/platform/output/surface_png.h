@@ -1,0 +1,9 @@
+// A display surface as a PNG file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The whole surface as an 8-bit RGB PNG, channels widened by bit
+// replication. False and *error set when it cannot be written.
+bool WriteSurfacePng(const std::string& path, const uint8_t* surface, std::string* error);
