@@ -16,7 +16,7 @@
 #include "platform/output/record_progress.h"
 #include "platform/output/sound_capture.h"
 #include "platform/output/surface_rgb.h"
-#include "platform_fixtures.h"
+#include "support/platform_fixtures.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform_fixtures.h"
+#include "support/platform_fixtures.h"
 
 #include <sndfile.h>
 #include <unistd.h>

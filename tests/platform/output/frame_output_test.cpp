@@ -8,7 +8,7 @@
 #include "platform/handheld/gx.h"
 #include "platform/output/frame_output.h"
 #include "platform/output/surface_png.h"
-#include "platform_fixtures.h"
+#include "support/platform_fixtures.h"
 #include "support/rgb_png.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "platform/handheld/sound_test_hooks.h"
 #include "platform/media/module_header.h"
 #include "platform/output/sound_capture.h"
-#include "platform_fixtures.h"
+#include "support/platform_fixtures.h"
 
 namespace {
 

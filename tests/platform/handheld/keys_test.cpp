@@ -5,7 +5,7 @@
 #include "platform/base/exit_latch.h"
 #include "platform/handheld/keys.h"
 #include "platform/output/frame_output.h"
-#include "platform_fixtures.h"
+#include "support/platform_fixtures.h"
 
 using KeysTest = PlatformTest;
 

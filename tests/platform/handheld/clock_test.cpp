@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/handheld/clock.h"
-#include "platform_fixtures.h"
+#include "support/platform_fixtures.h"
 
 using ClockTest = PlatformTest;
 

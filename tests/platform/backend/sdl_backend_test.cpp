@@ -16,7 +16,7 @@
 #include "platform/handheld/sound_test_hooks.h"
 #include "platform/output/frame_output.h"
 #include "platform/output/sound_capture.h"
-#include "platform_fixtures.h"
+#include "support/platform_fixtures.h"
 
 namespace {
 

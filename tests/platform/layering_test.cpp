@@ -1,0 +1,116 @@
+// The platform layer's roles depend on each other one way only. The link
+// checks catch a call against the grain; this catches an include against it
+// (a header-only dependency would slip past the linker) and any include
+// cycle between the layer's files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kPlatform = fs::path(VELMORA_SOURCE_DIR) / "src" / "platform";
+
+// Role -> the roles its files may include. "" is the composition at the top.
+const std::map<std::string, std::set<std::string>> kAllowed = {
+    {"base", {"base"}},
+    {"media", {"base", "media"}},
+    {"backend", {"base", "backend"}},
+    {"handheld", {"base", "backend", "media", "handheld"}},
+    {"output", {"base", "handheld", "output"}},
+    {"", {"base", "backend", "media", "handheld", "output", ""}},
+};
+
+// "platform/handheld/gx.h" -> its path below src/platform, e.g. "handheld/gx.h".
+std::map<std::string, std::set<std::string>> PlatformIncludes()
+{
+    static const std::regex include(R"re(^\s*#\s*include\s*"platform/([^"]+)")re");
+    std::map<std::string, std::set<std::string>> graph;
+    for (const auto& entry : fs::recursive_directory_iterator(kPlatform)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".h" && ext != ".cpp")
+            continue;
+        const std::string file = fs::relative(entry.path(), kPlatform).generic_string();
+        std::ifstream in(entry.path());
+        auto& targets = graph[file];
+        for (std::string line; std::getline(in, line);) {
+            std::smatch match;
+            if (std::regex_search(line, match, include))
+                targets.insert(match[1]);
+        }
+    }
+    return graph;
+}
+
+std::string RoleOf(const std::string& file)
+{
+    const size_t slash = file.find('/');
+    return slash == std::string::npos ? "" : file.substr(0, slash);
+}
+
+} // namespace
+
+TEST(PlatformLayering, EveryIncludeGoesDownTheRoles)
+{
+    const auto graph = PlatformIncludes();
+    ASSERT_GT(graph.size(), 20u) << "no sources found under " << kPlatform;
+    for (const auto& [file, targets] : graph) {
+        const std::string role = RoleOf(file);
+        ASSERT_TRUE(kAllowed.count(role)) << file << " is in no known role";
+        for (const std::string& target : targets) {
+            EXPECT_TRUE(fs::exists(kPlatform / target)) << file << " includes missing platform/" << target;
+            EXPECT_TRUE(kAllowed.at(role).count(RoleOf(target)))
+                << file << " (" << role << ") includes platform/" << target << " against the grain";
+        }
+    }
+}
+
+TEST(PlatformLayering, NoIncludeCycle)
+{
+    const auto graph = PlatformIncludes();
+    std::map<std::string, int> state;  // 1: on the current path, 2: done
+    std::vector<std::string> path;
+    std::function<void(const std::string&)> visit = [&](const std::string& file) {
+        state[file] = 1;
+        path.push_back(file);
+        if (auto it = graph.find(file); it != graph.end()) {
+            for (const std::string& next : it->second) {
+                if (state[next] == 1) {
+                    std::string cycle;
+                    for (const std::string& step : path)
+                        cycle += step + " -> ";
+                    ADD_FAILURE() << "include cycle: " << cycle << next;
+                } else if (state[next] == 0) {
+                    visit(next);
+                }
+            }
+        }
+        path.pop_back();
+        state[file] = 2;
+    };
+    for (const auto& entry : graph)
+        if (state[entry.first] == 0)
+            visit(entry.first);
+}
+
+TEST(PlatformLayering, OnlyTheBackendsAndMediaReachTheSystemLibraries)
+{
+    // The stand-ins and the composition talk to the machine through the
+    // backend interface, never to SDL directly.
+    static const std::regex sdl(R"re(^\s*#\s*include\s*<SDL)re");
+    for (const auto& entry : fs::recursive_directory_iterator(kPlatform)) {
+        const std::string file = fs::relative(entry.path(), kPlatform).generic_string();
+        if (RoleOf(file) == "backend" || !entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path());
+        for (std::string line; std::getline(in, line);)
+            EXPECT_FALSE(std::regex_search(line, sdl)) << file << ": " << line;
+    }
+}
