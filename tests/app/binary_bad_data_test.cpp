@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/binary_runner.h"
-#include "app/demo_fixture.h"
+#include "support/binary_runner.h"
+#include "support/demo_fixture.h"
 #include "platform/frame_output.h"
 
 namespace fs = std::filesystem;

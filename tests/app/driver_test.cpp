@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_fixture.h"
+#include "support/demo_fixture.h"
 #include "assets/logo_image.h"
 #include "platform/clock.h"
 #include "platform/gx.h"
