@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/frame_output.h"
 #include "support/binary_runner.h"
 #include "support/demo_fixture.h"
-#include "platform/frame_output.h"
 
 namespace fs = std::filesystem;
 

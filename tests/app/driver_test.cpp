@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "support/demo_fixture.h"
 #include "assets/logo_image.h"
 #include "platform/clock.h"
 #include "platform/gx.h"
 #include "render/render_state.h"
+#include "support/demo_fixture.h"
 
 namespace {
 

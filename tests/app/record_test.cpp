@@ -22,9 +22,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "support/binary_runner.h"
 #include "support/demo_fixture.h"
-#include "platform/child_process.h"
 #include "support/rgb_png.h"
 
 namespace fs = std::filesystem;
