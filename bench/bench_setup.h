@@ -6,5 +6,5 @@
 #include "scenes/scene_set.h"
 
 // Sets everything up on the first call; later calls point the render state
-// at the same buffers again and return the same scenes.
+// at the same buffers again, zeroed, and return the same scenes.
 SceneSet& BenchScenes();

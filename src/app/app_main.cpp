@@ -4,6 +4,7 @@
 
 #include "platform/handheld/gx.h"
 #include "platform/handheld/shell.h"
+#include "render/render_buffers.h"
 #include "render/render_state.h"
 
 namespace {
@@ -15,16 +16,6 @@ constexpr int kWindowWidth = 240;               // the handheld's upright screen
 constexpr int kWindowHeight = 320;
 constexpr unsigned kHideShell = kShellHideTaskBar | kShellHideInputPanel | kShellHideStartIcon;  // 42
 constexpr unsigned kShowShell = kShellShowTaskBar | kShellShowInputPanel | kShellShowStartIcon;  // 21
-
-// Allocated once per process and zero-filled, so nothing is ever read
-// uninitialised; a second run in the same process reuses the block.
-template <typename T>
-void AllocateZeroed(T*& block, int count)
-{
-    if (!block)
-        block = new T[count];
-    std::fill(block, block + count, T{});
-}
 
 } // namespace
 
@@ -44,9 +35,7 @@ int AppMain(void* instance, void* previousInstance, const char* commandLine, int
     (void)previousInstance;
     (void)commandLine;
 
-    AllocateZeroed(framebuffer, kFramePixels);
-    AllocateZeroed(uGrid, kGridPoints);
-    AllocateZeroed(vGrid, kGridPoints);
+    AttachRenderBuffers(RenderBuffers::kFrame);
 
     GXOpenDisplay(nullptr, kGXFullScreen);
     GXOpenInput();

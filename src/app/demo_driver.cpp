@@ -1,6 +1,5 @@
 #include "app/demo_driver.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "app/display.h"
@@ -12,6 +11,7 @@
 #include "platform/handheld/clock.h"
 #include "platform/handheld/gx.h"
 #include "render/camera.h"
+#include "render/render_buffers.h"
 #include "render/render_state.h"
 #include "scenes/scene_set.h"
 
@@ -21,8 +21,7 @@ void LoadData()
 {
     LoadLogoImage(0, "\\My Documents\\Data\\a1.tga");
     LoadLogoImage(1, "\\My Documents\\Data\\a2.tga");
-    LoadTexture("\\My Documents\\Data\\floor.raw", "\\My Documents\\Data\\floor.pal", 120, 0);
-    LoadTexture("\\My Documents\\Data\\wall.raw", "\\My Documents\\Data\\wall.pal", 80, 1);
+    LoadDefaultTextures();
 }
 
 void RunScenes(DriverState& state, SceneSet& scenes)
@@ -59,12 +58,7 @@ void RunScenes(DriverState& state, SceneSet& scenes)
 
 void RunDemo(const FrameWatcher& watcher)
 {
-    // hitGrid is never released; a second run in the same process reuses it.
-    shadeGrid = new int32_t[kGridPoints]();
-    if (!hitGrid)
-        hitGrid = new int32_t[kGridPoints]();
-    std::fill(hitGrid, hitGrid + kGridPoints, 0);
-    stampGrid = new uint8_t[kGridPoints]();
+    AttachRenderBuffers(RenderBuffers::kTrace);
 
     LoadData();
     BuildFixedShadeEntries();
@@ -92,8 +86,5 @@ void RunDemo(const FrameWatcher& watcher)
         RunScenes(state, *scenes);
 
     StopMusic(state.music);
-    delete[] shadeGrid;
-    shadeGrid = nullptr;
-    delete[] stampGrid;
-    stampGrid = nullptr;
+    ReleaseTraceGrids();
 }

@@ -40,3 +40,9 @@ void LoadTexture(const char* rawPath, const char* palettePath, int divisor, int 
     LoadTextureFromMemory(raw.bytes.data(), raw.bytes.size(), palette.bytes.data(),
                           palette.bytes.size(), divisor, index);
 }
+
+void LoadDefaultTextures()
+{
+    LoadTexture("\\My Documents\\Data\\floor.raw", "\\My Documents\\Data\\floor.pal", 120, 0);
+    LoadTexture("\\My Documents\\Data\\wall.raw", "\\My Documents\\Data\\wall.pal", 80, 1);
+}

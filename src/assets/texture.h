@@ -31,3 +31,7 @@ void LoadTextureFromMemory(const uint8_t* raw, size_t rawSize, const uint8_t* pa
 // Loads a .raw/.pal pair by device path. A missing, unreadable, short or long file
 // gets one warning on stderr and loads as if zero-filled.
 void LoadTexture(const char* rawPath, const char* palettePath, int divisor, int index);
+
+// The driver's two textures from "\My Documents\Data\": the floor in slot 0
+// with brightness divisor 120, the wall in slot 1 with divisor 80.
+void LoadDefaultTextures();

@@ -82,7 +82,8 @@ extern int reflectHitIndex;              // object hit by the last reflected ray
 extern uint8_t* textureMaps[8];
 extern uint16_t* shadeTables[8];
 
-// Buffers and grids, owned by the shell (entry function and driver).
+// Buffers and grids, owned by the shell (entry function and driver) and
+// pointed at their blocks by AttachRenderBuffers (render/render_buffers.h).
 extern uint16_t* framebuffer;            // 320 x 180 RGB565, written by the fillers
 extern Fixed* uGrid;                     // texture u per grid point, written by MapTexture
 extern Fixed* vGrid;                     // texture v per grid point

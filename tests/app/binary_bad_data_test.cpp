@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/binary_runner.h"
-#include "app/demo_fixture.h"
 #include "platform/output/frame_output.h"
+#include "support/binary_runner.h"
+#include "support/demo_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/binary_runner.h"
-#include "app/demo_fixture.h"
 #include "platform/output/frame_output.h"
+#include "support/binary_runner.h"
+#include "support/demo_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -91,7 +91,7 @@ TEST(BinaryFaults, SignalsQuitTheRunCleanlyWithStatus0)
     for (int signal : {SIGINT, SIGTERM}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(strsignal(signal)) + " " + c.when);
-            TempDir frames;
+            ScratchDir frames;
             RunningVelmora run({"--headless", "--checksums", "--verbose", "--root", root.path(), "--frames", frames.path()});
             std::string line;
             while (c.afterLine && run.ReadLine(line) && line.rfind(c.afterLine, 0) != 0) {
@@ -130,7 +130,7 @@ TEST(BinaryFaults, SignalInTheIntroGivesTheWindowBack)
 TEST(BinaryFaults, ClosedStdoutEndsTheRunQuietlyBySigpipe)
 {
     DataRoot root;
-    TempDir frames;
+    ScratchDir frames;
     // As in `velmora --checksums | head -1`.
     RunningVelmora run({"--headless", "--checksums", "--verbose", "--root", root.path(), "--frames", frames.path()});
     std::string line;
@@ -150,8 +150,8 @@ TEST(BinaryFaults, ClosedStdoutEndsTheRunQuietlyBySigpipe)
 TEST(BinaryFaults, NoDisplayIsOneLineAndStatus1)
 {
     DataRoot root;
-    TempDir scratch;
-    const fs::path frames = fs::path(scratch.path()) / "frames";
+    ScratchDir scratch;
+    const fs::path frames = scratch.path() / "frames";
     const Result run = RunVelmora({"--checksums", "--root", root.path(), "--frames", frames.string()},
                                   "SDL_VIDEODRIVER=no-such-driver");
     EXPECT_EQ(run.status, 1);
@@ -185,8 +185,8 @@ TEST(BinaryFaults, UnwritableFramesDirectoryIsRefusedWith2BeforeAnyFrame)
         GTEST_SKIP() << "running as root without setpriv: no directory is unwritable";
     DataRoot root;
     OpenToOthers(root.path());
-    TempDir scratch;
-    const fs::path locked = fs::path(scratch.path()) / "locked";
+    ScratchDir scratch;
+    const fs::path locked = scratch.path() / "locked";
     fs::create_directory(locked);
     OpenToOthers(scratch.path());
     // Anyone may look inside; nobody may write.
@@ -218,7 +218,7 @@ TEST(BinaryFaults, FullDiskForTheFramesKeepsEveryWrittenFrameWhole)
     if (std::system("unshare -rm true >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no mount namespace here (unshare -rm) for a small tmpfs to fill";
     DataRoot root;
-    TempDir mount, saved;
+    ScratchDir mount, saved;
     // Inside its own mount namespace: a tmpfs far too small for 419 frames,
     // the run, then a copy of what it left before the tmpfs goes away.
     const std::string script =

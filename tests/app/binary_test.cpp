@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/binary_runner.h"
-#include "app/demo_fixture.h"
 #include "platform/output/frame_output.h"
 #include "platform/output/surface_png.h"
+#include "support/binary_runner.h"
+#include "support/demo_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -30,8 +30,8 @@ std::vector<std::string> ExpectedChecksumLines(int frames)
 TEST(Binary, HeadlessRunPrintsAChecksumPerFrameAndWritesEveryFrame)
 {
     DataRoot root;
-    TempDir frames;
-    const fs::path dir = fs::path(frames.path()) / "new" / "frames";  // created on demand
+    ScratchDir frames;
+    const fs::path dir = frames.path() / "new" / "frames";  // created on demand
     const Result run = RunVelmora({"--headless", "--checksums", "--root", root.path(), "--frames", dir.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
@@ -48,7 +48,7 @@ TEST(Binary, HeadlessRunPrintsAChecksumPerFrameAndWritesEveryFrame)
         const int frame = kFullRunKeptFrames[k];
         char name[32];
         std::snprintf(name, sizeof name, "frame-%04d.png", frame);
-        const fs::path expected = fs::path(frames.path()) / ("expected-" + std::string(name));
+        const fs::path expected = frames.path() / ("expected-" + std::string(name));
         std::string error;
         ASSERT_TRUE(WriteSurfacePng(expected.string(), FullRun().keptSurfaces[k].data(), &error)) << error;
         EXPECT_EQ(ReadAll(dir / name), ReadAll(expected)) << name;
@@ -68,9 +68,9 @@ TEST(Binary, ExitAfterStopsAtThatFrameWithStatus0)
 TEST(Binary, BadCommandLinesExitWith2BeforeAnythingIsShown)
 {
     DataRoot root;
-    TempDir scratch;
-    const std::string unborn = (fs::path(scratch.path()) / "unborn").string();
-    const std::string aFile = (fs::path(scratch.path()) / "file").string();
+    ScratchDir scratch;
+    const std::string unborn = (scratch.path() / "unborn").string();
+    const std::string aFile = (scratch.path() / "file").string();
     std::ofstream(aFile) << "not a directory";
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"},
@@ -81,7 +81,7 @@ TEST(Binary, BadCommandLinesExitWith2BeforeAnythingIsShown)
         {"--window", "--headless"},
         {"--headless", "stray"},
         {"--headless", "--frames", unborn, "--scale", "0"},
-        {"--headless", "--root", (fs::path(scratch.path()) / "no-such-root").string()},
+        {"--headless", "--root", (scratch.path() / "no-such-root").string()},
         {"--headless", "--root", aFile},
         {"--headless", "--root", root.path(), "--frames", aFile},
         {"--headless", "--root", root.path(), "--frames", aFile + "/sub"},

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_fixture.h"
 #include "assets/logo_image.h"
 #include "platform/handheld/clock.h"
 #include "platform/handheld/gx.h"
 #include "render/render_state.h"
+#include "support/demo_fixture.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/binary_runner.h"
-#include "app/demo_fixture.h"
 #include "platform/output/child_process.h"
+#include "support/binary_runner.h"
+#include "support/demo_fixture.h"
 #include "support/rgb_png.h"
 
 namespace fs = std::filesystem;
@@ -213,9 +213,9 @@ std::vector<int16_t> ReadWav(const std::string& path, SF_INFO* info)
 TEST(Record, ShortRunIsFrameExactWithItsMusic)
 {
     REQUIRE_FFMPEG();
-    TempDir dir;
-    const fs::path video = fs::path(dir.path()) / "short.mp4";
-    const fs::path frames = fs::path(dir.path()) / "frames";
+    ScratchDir dir;
+    const fs::path video = dir.path() / "short.mp4";
+    const fs::path frames = dir.path() / "frames";
     const Result run = RunVelmora({"--record", video.string(), "--scale", "2", "--exit-after",
                                    std::to_string(kShortRunFrames), "--frames", frames.string()});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -280,8 +280,8 @@ TEST(Record, SoundtrackJumpsOnTheSampleWhereTheFourthSceneStarts)
     std::vector<int16_t> shortRun;
     for (int frames : {kShortRunFrames, -1}) {
         const int runMs = frames < 0 ? kFullRunMs : kShortRunMs;
-        TempDir dir;
-        const std::string wav = (fs::path(dir.path()) / "music.wav").string();
+        ScratchDir dir;
+        const std::string wav = (dir.path() / "music.wav").string();
         std::vector<std::string> args = {"--audio", wav};
         if (frames >= 0)
             args.insert(args.end(), {"--exit-after", std::to_string(frames)});
@@ -331,8 +331,8 @@ TEST(Record, EveryContainerGetsItsCodecsAndTheRunsLength)
         {"CLIP.MP4", "h264", "aac", 0.0},
     };
     for (const Case& c : cases) {
-        TempDir dir;
-        const std::string video = (fs::path(dir.path()) / c.name).string();
+        ScratchDir dir;
+        const std::string video = (dir.path() / c.name).string();
         const Result run = RunVelmora({"--record", video, "--scale", "1", "--exit-after", "20"});
         ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
         const std::vector<Fields> probe = Probe(video);
@@ -349,7 +349,7 @@ TEST(Record, EveryContainerGetsItsCodecsAndTheRunsLength)
 
 TEST(Record, UnusableTargetsAreRefusedBeforeAnythingIsShown)
 {
-    TempDir dir;
+    ScratchDir dir;
     const fs::path base = dir.path();
     fs::create_directory(base / "a-directory.mp4");
     std::ofstream(base / "a-file") << "not a directory";
@@ -400,9 +400,9 @@ TEST(Record, InterruptedOrBrokenRecordingsLeaveNoFile)
         {Fault::kFfmpegKilled, 1, "ffmpeg stopped while encoding (killed by signal 9)"},
     };
     for (const Case& c : cases) {
-        TempDir dir;
-        const std::string video = (fs::path(dir.path()) / "demo.mp4").string();
-        VelmoraProcess velmora({"--record", video, "--audio", (fs::path(dir.path()) / "demo.wav").string()});
+        ScratchDir dir;
+        const std::string video = (dir.path() / "demo.mp4").string();
+        VelmoraProcess velmora({"--record", video, "--audio", (dir.path() / "demo.wav").string()});
         // Mid-way: ffmpeg runs and the temporary files are there.
         ASSERT_TRUE(WaitFor([&] { return !velmora.Children().empty() && Entries(dir.path()).size() == 2; }, 30));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -421,31 +421,31 @@ TEST(Record, InterruptedOrBrokenRecordingsLeaveNoFile)
 TEST(Record, FullDiskLeavesNoFile)
 {
     REQUIRE_FFMPEG();
-    TempDir dir;
-    const fs::path small = fs::path(dir.path()) / "small";
+    ScratchDir dir;
+    const fs::path small = dir.path() / "small";
     fs::create_directory(small);
-    const fs::path capture = fs::path(dir.path()) / "capture";
+    const fs::path capture = dir.path() / "capture";
     // A 1 MB file system of its own, in a mount namespace of its own.
     const std::string inner = "mount -t tmpfs -o size=1m tmpfs " + Quote(small.string()) + " || exit 99; " +
                               Quote(Binary()) + " --record " + Quote((small / "x.mp4").string()) +
                               " --audio " + Quote((small / "x.wav").string()) + " 2>" + Quote(capture.string()) +
                               "; status=$?; ls -A " + Quote(small.string()) + " >&2; exit $status";
     const std::string unshare = geteuid() == 0 ? "unshare -m" : "unshare -rm";
-    const int raw = std::system((unshare + " sh -c " + Quote(inner) + " 2>" + Quote((dir.path() + "/listing"))).c_str());
+    const int raw = std::system((unshare + " sh -c " + Quote(inner) + " 2>" + Quote(dir / "listing")).c_str());
     const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     if (status == 99 || (status != 0 && status != 1))
         GTEST_SKIP() << "cannot mount a small file system here (status " << status << ")";
     const std::string err = ReadAll(capture);
     EXPECT_EQ(status, 1) << err;
     EXPECT_NE(err.find("No space left on device; nothing was written"), std::string::npos) << err;
-    EXPECT_EQ(ReadAll(dir.path() + "/listing"), "") << "left on the full disk";
+    EXPECT_EQ(ReadAll(dir / "listing"), "") << "left on the full disk";
 }
 
 TEST(Record, WithoutADisplayNoOptionsRecordVelmoraMp4Instead)
 {
     REQUIRE_FFMPEG();
     const std::string noDisplay = "SDL_VIDEODRIVER=no-such-driver";
-    TempDir dir;
+    ScratchDir dir;
     // Any option keeps the old answer: no display, exit 1, nothing recorded.
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--window"}, std::vector<std::string>{"--exit-after", "3"}}) {
@@ -479,7 +479,7 @@ TEST(RecordSlow, WithoutADisplayTheWholeDemoBecomesVelmoraMp4)
     const char* slow = std::getenv("VELMORA_SLOW_TESTS");
     if (!slow || !*slow || std::string(slow) == "0")
         GTEST_SKIP() << "set VELMORA_SLOW_TESTS=1 to record the whole demo";
-    TempDir dir;
+    ScratchDir dir;
     const Result run = RunVelmora({}, "SDL_VIDEODRIVER=no-such-driver", "", "", dir.path());
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string target = (fs::canonical(dir.path()) / "velmora.mp4").string();

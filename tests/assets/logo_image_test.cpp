@@ -4,7 +4,8 @@
 
 #include "assets/logo_image.h"
 #include "assets/tga_header.h"
-#include "temp_device_root.h"
+#include "support/little_endian.h"
+#include "support/scratch_device_root.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void ExpectOverlayImage(int index, int pixelsPresent)
     EXPECT_EQ(mismatches, 0);
 }
 
-class LogoImageFile : public TempDeviceRoot {};
+class LogoImageFile : public ::testing::Test, protected ScratchDeviceRoot {};
 
 } // namespace
 

@@ -3,14 +3,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "assets/tga_header.h"
 #include "assets/texture.h"
 #include "assets/texture_converter.h"
 #include "render/render_state.h"
-#include "temp_device_root.h"
+#include "support/little_endian.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -27,31 +26,23 @@ std::vector<uint8_t> TgaFile(const std::vector<uint16_t>& pixels)
     return bytes;
 }
 
-std::vector<uint8_t> ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 uint16_t Rgb555(int r, int g, int b) { return static_cast<uint16_t>((r << 10) | (g << 5) | b); }
 
-class ConverterFiles : public TempDeviceRoot {
+class ConverterFiles : public ::testing::Test {
 protected:
-    std::string Path(const std::string& name) const { return (root_ / name).string(); }
-    void Write(const std::string& name, const std::vector<uint8_t>& bytes) const
-    {
-        std::ofstream out(root_ / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    std::string Path(const std::string& name) const { return dir_ / name; }
+    void Write(const std::string& name, const std::vector<uint8_t>& bytes) const { WriteBytes(dir_.path() / name, bytes); }
     // Names in the scratch folder, so leftovers of a failed write show up.
     std::vector<std::string> Listing() const
     {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(root_))
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
+
+    ScratchDir dir_{"assets"};
 };
 
 } // namespace
@@ -155,8 +146,8 @@ TEST_F(ConverterFiles, WritesPaletteAndMap)
     const ConvertOutcome out = ConvertTgaToTexture(Path("in.tga"), Path("out.raw"), Path("out.pal"));
     ASSERT_EQ(out.error, "");
     EXPECT_EQ(out.warning, "");
-    EXPECT_EQ(ReadAll(root_ / "out.pal"), PaletteFileBytes(out.conversion));
-    const std::vector<uint8_t> raw = ReadAll(root_ / "out.raw");
+    EXPECT_EQ(ReadBytes(dir_.path() / "out.pal"), PaletteFileBytes(out.conversion));
+    const std::vector<uint8_t> raw = ReadBytes(dir_.path() / "out.raw");
     ASSERT_EQ(raw.size(), 4096u);
     EXPECT_EQ(raw[0], 0);
     EXPECT_EQ(raw[1], 1);
@@ -180,11 +171,11 @@ TEST_F(ConverterFiles, FailuresLeaveNoPartialOrMixedOutput)
 {
     Write("in.tga", TgaFile(Picture(0x1111)));
     Write("short.tga", std::vector<uint8_t>(8000));
-    std::filesystem::create_directory(root_ / "dir.raw");
+    std::filesystem::create_directory(dir_.path() / "dir.raw");
     Write("old.raw", {1, 2, 3});
     Write("old.pal", {4, 5, 6});
-    ASSERT_EQ(mkfifo((root_ / "fifo.pal").c_str(), 0600), 0);
-    std::filesystem::create_hard_link(root_ / "in.tga", root_ / "link.tga");
+    ASSERT_EQ(mkfifo((dir_.path() / "fifo.pal").c_str(), 0600), 0);
+    std::filesystem::create_hard_link(dir_.path() / "in.tga", dir_.path() / "link.tga");
     struct Case {
         const char* name;
         std::string in, raw, pal;
@@ -199,7 +190,7 @@ TEST_F(ConverterFiles, FailuresLeaveNoPartialOrMixedOutput)
         {"palette over a FIFO", Path("in.tga"), Path("old.raw"), Path("fifo.pal"), "not a regular file"},
         {"over its input through a link", Path("in.tga"), Path("old.raw"), Path("link.tga"), "over the input"},
         {"over its input", Path("in.tga"), Path("in.tga"), Path("old.pal"), "over the input"},
-        {"over its input by another name", Path("in.tga"), Path("old.raw"), Path("../") + root_.filename().string() + "/in.tga",
+        {"over its input by another name", Path("in.tga"), Path("old.raw"), Path("../") + dir_.path().filename().string() + "/in.tga",
          "over the input"},
         {"map and palette one file", Path("in.tga"), Path("old.raw"), Path("old.raw"), "two different files"},
     };
@@ -209,8 +200,8 @@ TEST_F(ConverterFiles, FailuresLeaveNoPartialOrMixedOutput)
         const ConvertOutcome out = ConvertTgaToTexture(c.in, c.raw, c.pal);
         EXPECT_NE(out.error.find(c.reason), std::string::npos) << out.error;
         EXPECT_EQ(Listing(), before);
-        EXPECT_EQ(ReadAll(root_ / "old.raw"), (std::vector<uint8_t>{1, 2, 3}));
-        EXPECT_EQ(ReadAll(root_ / "old.pal"), (std::vector<uint8_t>{4, 5, 6}));
-        EXPECT_EQ(ReadAll(root_ / "in.tga"), TgaFile(Picture(0x1111)));
+        EXPECT_EQ(ReadBytes(dir_.path() / "old.raw"), (std::vector<uint8_t>{1, 2, 3}));
+        EXPECT_EQ(ReadBytes(dir_.path() / "old.pal"), (std::vector<uint8_t>{4, 5, 6}));
+        EXPECT_EQ(ReadBytes(dir_.path() / "in.tga"), TgaFile(Picture(0x1111)));
     }
 }

@@ -5,7 +5,8 @@
 #include "assets/shade_table.h"
 #include "assets/texture.h"
 #include "render/render_state.h"
-#include "temp_device_root.h"
+#include "support/little_endian.h"
+#include "support/scratch_device_root.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ uint16_t AtDivisor(int slot, int entry, int divisor) { return shadeTables[slot][
 
 bool AllZero(const uint8_t* p, size_t n) { return std::all_of(p, p + n, [](uint8_t b) { return b == 0; }); }
 
-class TextureFile : public TempDeviceRoot {};
+class TextureFile : public ::testing::Test, protected ScratchDeviceRoot {};
 
 } // namespace
 

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "primitives/primitive.h"
 #include "render/primary_culling.h"
+#include "render/render_buffers.h"
 #include "render/renderer.h"
 
 // Answers distance queries from fixed values or from rules, and counts calls.
@@ -73,24 +75,15 @@ protected:
 
     std::vector<uint16_t> shadeTable = std::vector<uint16_t>(65536);
     std::vector<uint8_t> texture = std::vector<uint8_t>(64 * 64);
-    std::vector<uint16_t> frame = std::vector<uint16_t>(kFramePixels, 0);
-    std::vector<Fixed> us = std::vector<Fixed>(kGridPoints, 0);
-    std::vector<Fixed> vs = std::vector<Fixed>(kGridPoints, 0);
-    std::vector<int32_t> shades = std::vector<int32_t>(kGridPoints, 0);
-    std::vector<int32_t> hits = std::vector<int32_t>(kGridPoints, 0);
-    std::vector<uint8_t> stamps = std::vector<uint8_t>(kGridPoints, 0);
+    std::span<uint16_t> frame;  // framebuffer
 
     void SetUp() override
     {
         for (int i = 0; i < 65536; ++i) shadeTable[i] = static_cast<uint16_t>(i);
         for (int r = 0; r < 64; ++r)
             for (int c = 0; c < 64; ++c) texture[r * 64 + c] = static_cast<uint8_t>(TexelAt(c, r));
-        framebuffer = frame.data();
-        uGrid = us.data();
-        vGrid = vs.data();
-        shadeGrid = shades.data();
-        hitGrid = hits.data();
-        stampGrid = stamps.data();
+        AttachRenderBuffers(RenderBuffers::kAll);
+        frame = {framebuffer, static_cast<size_t>(kFramePixels)};
         activeShadeTable = shadeTable.data();
         activeTexture = texture.data();
         objectCount = 0;

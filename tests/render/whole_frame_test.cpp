@@ -55,7 +55,7 @@ protected:
         std::fill(frame.begin(), frame.end(), kSentinel);
         BeginFrame();
         RenderFrame();
-        return frame;
+        return {frame.begin(), frame.end()};
     }
 };
 

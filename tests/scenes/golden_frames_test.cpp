@@ -47,8 +47,7 @@ void LoadDefaultDataSet()
     // The loaders release the slots' old tables; the fixture's are not theirs to free.
     textureMaps[0] = textureMaps[1] = nullptr;
     shadeTables[0] = shadeTables[1] = nullptr;
-    LoadTexture("\\My Documents\\Data\\floor.raw", "\\My Documents\\Data\\floor.pal", 120, 0);
-    LoadTexture("\\My Documents\\Data\\wall.raw", "\\My Documents\\Data\\wall.pal", 80, 1);
+    LoadDefaultTextures();
     BuildFixedShadeEntries();
 }
 

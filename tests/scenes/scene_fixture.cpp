@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "render/camera.h"
+#include "render/render_buffers.h"
 #include "render/render_state.h"
 
 void SceneTest::SetUpTestSuite()
@@ -11,10 +12,6 @@ void SceneTest::SetUpTestSuite()
     if (ready)
         return;
     ready = true;
-    static std::vector<uint16_t> frame(kFramePixels);
-    static std::vector<Fixed> u(kGridPoints), v(kGridPoints);
-    static std::vector<int32_t> shades(kGridPoints), hits(kGridPoints);
-    static std::vector<uint8_t> stamps(kGridPoints);
     // A patterned texture and shade table, so that different pictures hash differently.
     static std::vector<uint8_t> texture(64 * 64);
     static std::vector<uint16_t> shadeTable(65536);
@@ -22,12 +19,7 @@ void SceneTest::SetUpTestSuite()
         texture[i] = static_cast<uint8_t>((i * 37) >> 3);
     for (size_t i = 0; i < shadeTable.size(); ++i)
         shadeTable[i] = static_cast<uint16_t>(i * 40503u);
-    framebuffer = frame.data();
-    uGrid = u.data();
-    vGrid = v.data();
-    shadeGrid = shades.data();
-    hitGrid = hits.data();
-    stampGrid = stamps.data();
+    AttachRenderBuffers(RenderBuffers::kAll);
     if (textureMaps[0] == nullptr)
         textureMaps[0] = texture.data();
     if (shadeTables[0] == nullptr)

@@ -5,40 +5,9 @@
 
 #include <fstream>
 
-ScratchDir::ScratchDir()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-platform-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-ScratchDir::~ScratchDir()
-{
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(path_, ignored);
-}
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+#include "support/little_endian.h"
 
 namespace {
-
-void Put16(std::vector<uint8_t>& out, unsigned value)
-{
-    out.push_back(value & 0xff);
-    out.push_back((value >> 8) & 0xff);
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t value)
-{
-    Put16(out, value & 0xffff);
-    Put16(out, value >> 16);
-}
 
 void PutText(std::vector<uint8_t>& out, const std::string& text, size_t width)
 {
@@ -60,16 +29,16 @@ std::vector<uint8_t> TinyXm(int orders)
     PutText(xm, "fixture", 20);
     xm.push_back(0x1A);
     PutText(xm, "hand made", 20);
-    Put16(xm, 0x0104);
-    Put32(xm, 276);
-    Put16(xm, orders);
-    Put16(xm, 0);  // restart position
-    Put16(xm, kChannels);
-    Put16(xm, 1);  // patterns
-    Put16(xm, 1);  // instruments
-    Put16(xm, 1);  // linear frequencies
-    Put16(xm, 6);  // tempo
-    Put16(xm, 125);
+    AppendLe16(xm, 0x0104);
+    AppendLe32(xm, 276);
+    AppendLe16(xm, orders);
+    AppendLe16(xm, 0);  // restart position
+    AppendLe16(xm, kChannels);
+    AppendLe16(xm, 1);  // patterns
+    AppendLe16(xm, 1);  // instruments
+    AppendLe16(xm, 1);  // linear frequencies
+    AppendLe16(xm, 6);  // tempo
+    AppendLe16(xm, 125);
     for (int i = 0; i < 256; i++)
         xm.push_back(0);  // every order position plays pattern 0
 
@@ -77,25 +46,25 @@ std::vector<uint8_t> TinyXm(int orders)
     std::vector<uint8_t> cells = {49, 1, 0, 0, 0, 0x80};
     for (int i = 0; i < (kRows - 1) * kChannels; i++)
         cells.push_back(0x80);
-    Put32(xm, 9);
+    AppendLe32(xm, 9);
     xm.push_back(0);
-    Put16(xm, kRows);
-    Put16(xm, static_cast<unsigned>(cells.size()));
+    AppendLe16(xm, kRows);
+    AppendLe16(xm, static_cast<unsigned>(cells.size()));
     xm.insert(xm.end(), cells.begin(), cells.end());
 
     // Instrument 1 with one sample; the header is padded to its stated size.
     size_t instrumentStart = xm.size();
-    Put32(xm, 263);
+    AppendLe32(xm, 263);
     PutText(xm, "square", 22);
     xm.push_back(0);
-    Put16(xm, 1);
-    Put32(xm, 40);
+    AppendLe16(xm, 1);
+    AppendLe32(xm, 40);
     xm.resize(instrumentStart + 263, 0);
 
     // Sample header: a forward loop over the whole square wave, full volume.
-    Put32(xm, kSampleLength);
-    Put32(xm, 0);
-    Put32(xm, kSampleLength);
+    AppendLe32(xm, kSampleLength);
+    AppendLe32(xm, 0);
+    AppendLe32(xm, kSampleLength);
     xm.push_back(64);  // volume
     xm.push_back(0);   // finetune
     xm.push_back(1);   // forward loop, 8-bit

@@ -1,5 +1,5 @@
-// Shared fixtures for the platform tests: a scratch directory, a headless
-// run of the layer, and small sound files made on the spot.
+// Fixtures for tests that start the platform layer: a headless run, one on
+// a scratch device root, and small sound files made on the spot.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,17 +15,8 @@
 #include "platform/handheld/sound_test_hooks.h"
 #include "platform/output/sound_capture.h"
 #include "platform/platform.h"
-
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    const std::filesystem::path& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
+#include "support/scratch_device_root.h"
+#include "support/scratch_dir.h"
 
 // Runs each test inside PlatformStartup/PlatformShutdown with the given
 // options (headless unless the test says otherwise).
@@ -47,30 +38,16 @@ protected:
 // A headless run whose device root is a scratch directory holding an empty
 // "My Documents/Data"; the previous root comes back afterwards and any
 // recording of the sound is stopped.
-class DeviceRootTest : public PlatformTest {
+class DeviceRootTest : public PlatformTest, protected ScratchDeviceRoot {
 protected:
-    void SetUp() override
-    {
-        StartHeadless();
-        previousRoot_ = DeviceRoot();
-        SetDeviceRoot(scratch_.path().string());
-        std::filesystem::create_directories(scratch_.path() / "My Documents/Data");
-    }
+    void SetUp() override { StartHeadless(); }
     void TearDown() override
     {
         StopSoundCapture();
-        SetDeviceRoot(previousRoot_);
         PlatformTest::TearDown();
     }
-    std::string MusicFile() const { return (scratch_.path() / "My Documents/Data/murmelin.xm").string(); }
-
-    ScratchDir scratch_;
-
-private:
-    std::string previousRoot_;
+    std::string MusicFile() const { return DataPath("murmelin.xm").string(); }
 };
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // A playable XM: `orders` order positions over one 16-row pattern that
 // starts a looping square-wave note on row 0.

@@ -9,13 +9,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "assets/tga_header.h"
 #include "assets/texture_converter.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -26,29 +25,17 @@ struct Outcome {
     std::string out, err;
 };
 
-std::string Slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class ConvertBinary : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/velmora-convert-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
         std::string tga(kTextureTgaBytes, '\0');
         const auto header = MakeTgaHeader(kTextureSize, kTextureSize, false);
         tga.replace(0, header.size(), reinterpret_cast<const char*>(header.data()), header.size());
         for (size_t i = 18; i < tga.size(); ++i)
             tga[i] = static_cast<char>(i * 7);
-        std::ofstream(dir_ / "in.tga", std::ios::binary) << tga;
+        WriteAll(dir_ / "in.tga", tga);
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     Outcome Run(const std::vector<std::string>& args) const
     {
@@ -61,14 +48,15 @@ protected:
         Outcome outcome;
         const int raw = std::system(command.c_str());
         outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        outcome.out = Slurp(dir_ / "out.txt");
-        outcome.err = Slurp(dir_ / "err.txt");
+        outcome.out = ReadAll(dir_ / "out.txt");
+        outcome.err = ReadAll(dir_ / "err.txt");
         fs::remove(dir_ / "out.txt");
         fs::remove(dir_ / "err.txt");
         return outcome;
     }
 
-    fs::path dir_;
+    ScratchDir scratch_{"convert"};
+    const fs::path& dir_ = scratch_.path();
 };
 
 } // namespace
@@ -85,8 +73,8 @@ TEST_F(ConvertBinary, ConvertsWithStatus0)
 
 TEST_F(ConvertBinary, EveryFailureIsOneErrorLineAndStatus1WithOutputsUntouched)
 {
-    std::ofstream(dir_ / "old.raw") << "old map";
-    std::ofstream(dir_ / "old.pal") << "old palette";
+    WriteAll(dir_ / "old.raw", "old map");
+    WriteAll(dir_ / "old.pal", "old palette");
     fs::create_symlink("in.tga", dir_ / "alias.tga");
     ASSERT_EQ(mkfifo((dir_ / "fifo.pal").c_str(), 0600), 0);
     const std::vector<std::vector<std::string>> cases = {
@@ -98,7 +86,7 @@ TEST_F(ConvertBinary, EveryFailureIsOneErrorLineAndStatus1WithOutputsUntouched)
         {"in.tga", "no/such/dir.raw", "old.pal"},
         {"in.tga", "old.raw", "fifo.pal"},           // nor a FIFO or a device
     };
-    const std::string input = Slurp(dir_ / "in.tga");
+    const std::string input = ReadAll(dir_ / "in.tga");
     for (const auto& args : cases) {
         SCOPED_TRACE(args[0] + " " + args[1] + " " + args[2]);
         const Outcome run = Run(args);
@@ -106,9 +94,9 @@ TEST_F(ConvertBinary, EveryFailureIsOneErrorLineAndStatus1WithOutputsUntouched)
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err.rfind("velmora-convert: error: ", 0), 0u) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-        EXPECT_EQ(Slurp(dir_ / "old.raw"), "old map");
-        EXPECT_EQ(Slurp(dir_ / "old.pal"), "old palette");
-        EXPECT_EQ(Slurp(dir_ / "in.tga"), input);
+        EXPECT_EQ(ReadAll(dir_ / "old.raw"), "old map");
+        EXPECT_EQ(ReadAll(dir_ / "old.pal"), "old palette");
+        EXPECT_EQ(ReadAll(dir_ / "in.tga"), input);
         EXPECT_FALSE(fs::exists(dir_ / "new.raw") || fs::exists(dir_ / "new.pal"));
     }
     for (const auto& entry : fs::directory_iterator(dir_))

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <set>
 
@@ -11,8 +9,9 @@
 #include "assets/texture.h"
 #include "assets/tga_header.h"
 #include "mkdata/data_set.h"
-#include "platform/handheld/device_files.h"
 #include "render/render_state.h"
+#include "support/little_endian.h"
+#include "support/scratch_device_root.h"
 
 namespace {
 
@@ -33,23 +32,6 @@ const std::vector<uint8_t>& File(const std::string& name)
     ADD_FAILURE() << "no " << name;
     static const std::vector<uint8_t> none;
     return none;
-}
-
-std::vector<uint8_t> ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::filesystem::path MakeTempDir()
-{
-    char pattern[] = "/tmp/velmora-mkdata-XXXXXX";
-    return mkdtemp(pattern) ? std::filesystem::path(pattern) : std::filesystem::path();
-}
-
-uint16_t Le16(const std::vector<uint8_t>& bytes, size_t offset)
-{
-    return static_cast<uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
 }
 
 } // namespace
@@ -114,10 +96,10 @@ TEST(DataSet, TexturesAreMapsWithPalettesClearOfTheFixedEntries)
         std::set<int> used(raw.begin(), raw.end());
         EXPECT_EQ(static_cast<int>(used.size()), highest + 1);
         for (int i = highest + 1; i < kPaletteEntries; ++i)
-            ASSERT_EQ(Le16(pal, 2 * i), 0) << i;
+            ASSERT_EQ(ReadLe16(pal, 2 * i), 0) << i;
         std::set<uint16_t> colours;
         for (int i = 0; i <= highest; ++i)
-            colours.insert(Le16(pal, 2 * i));
+            colours.insert(ReadLe16(pal, 2 * i));
         EXPECT_EQ(static_cast<int>(colours.size()), highest + 1);
         if (std::string(name) != "floor")
             continue;
@@ -135,36 +117,30 @@ TEST(DataSet, TexturesAreMapsWithPalettesClearOfTheFixedEntries)
 
 TEST(DataSet, TwoRunsWriteIdenticalBytesTheLoadersAccept)
 {
-    const std::filesystem::path first = MakeTempDir(), second = MakeTempDir();
-    ASSERT_FALSE(first.empty());
-    ASSERT_FALSE(second.empty());
-    ASSERT_EQ(WriteDataSet(first.string()), "");
-    ASSERT_EQ(WriteDataSet((second / "My Documents" / "Data").string()), "");
+    const ScratchDir first("mkdata");
+    const ScratchDeviceRoot second;
+    // The generator makes the folders it writes to.
+    std::filesystem::remove_all(second.path() / "My Documents");
+    ASSERT_EQ(WriteDataSet(first.path().string()), "");
+    ASSERT_EQ(WriteDataSet((second.path() / "My Documents" / "Data").string()), "");
     for (const char* name : kNames) {
-        const std::vector<uint8_t> a = ReadAll(first / name);
+        const std::vector<uint8_t> a = ReadBytes(first.path() / name);
         EXPECT_FALSE(a.empty()) << name;
-        EXPECT_EQ(a, ReadAll(second / "My Documents" / "Data" / name)) << name;
+        EXPECT_EQ(a, ReadBytes(second.DataPath(name))) << name;
         EXPECT_EQ(a, File(name)) << name;
     }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(first), {}), 7);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(first.path()), {}), 7);
 
-    const std::string savedRoot = DeviceRoot();
-    SetDeviceRoot(second.string());
     testing::internal::CaptureStderr();
     LoadLogoImage(0, "\\My Documents\\Data\\a1.tga");
     LoadLogoImage(1, "\\My Documents\\Data\\a2.tga");
-    LoadTexture("\\My Documents\\Data\\floor.raw", "\\My Documents\\Data\\floor.pal", 120, 0);
-    LoadTexture("\\My Documents\\Data\\wall.raw", "\\My Documents\\Data\\wall.pal", 80, 1);
+    LoadDefaultTextures();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    SetDeviceRoot(savedRoot);
-    std::filesystem::remove_all(first);
-    std::filesystem::remove_all(second);
 }
 
 TEST(DataSet, UnwritableFolderIsAnError)
 {
-    const std::filesystem::path dir = MakeTempDir();
-    std::ofstream(dir / "file") << "x";
-    EXPECT_NE(WriteDataSet((dir / "file" / "sub").string()), "");
-    std::filesystem::remove_all(dir);
+    const ScratchDir dir("mkdata");
+    WriteAll(dir.path() / "file", "x");
+    EXPECT_NE(WriteDataSet((dir.path() / "file" / "sub").string()), "");
 }

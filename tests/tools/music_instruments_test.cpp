@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "mkdata/music_instruments.h"
-#include "tools/music_render.h"
+#include "music_render.h"
 
 namespace {
 

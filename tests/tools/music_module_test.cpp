@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "mkdata/compose_module.h"
-#include "tools/music_render.h"
+#include "music_render.h"
 
 namespace {
 

@@ -4,16 +4,10 @@
 #include <stdexcept>
 
 #include "mkdata/music_xm_writer.h"
-#include "tools/music_render.h"
+#include "music_render.h"
+#include "support/little_endian.h"
 
 namespace {
-
-uint32_t ReadLe(const std::vector<uint8_t>& b, size_t at, int bytes)
-{
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b.at(at + i);
-    return v;
-}
 
 XmInstrument TinyInstrument(const char* name, std::vector<int16_t> data)
 {

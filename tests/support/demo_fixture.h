@@ -8,38 +8,26 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
+
 enum class MusicFile { kModule, kWave, kNotSound, kMissing };
 
 // A device root with "My Documents/Data/" holding two overlay images and two
-// textures of known patterns, and the music file chosen. Removed on destruction.
+// textures of known patterns, and the music file chosen, in a scratch directory.
 class DataRoot {
 public:
     explicit DataRoot(MusicFile music = MusicFile::kModule);
-    ~DataRoot();
     DataRoot(const DataRoot&) = delete;
     DataRoot& operator=(const DataRoot&) = delete;
 
-    const std::string& path() const { return path_; }
+    std::string path() const { return dir_.path().string(); }
 
     // The overlay file pixels (before conversion), file order.
     static uint16_t FirstOverlayPixel(int fileRow, int column);
     static uint16_t SecondOverlayPixel(int fileRow, int column);
 
 private:
-    std::string path_;
-};
-
-// A fresh empty directory under the temporary directory, removed on destruction.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
+    ScratchDir dir_{"app"};
 };
 
 struct RunRecord {

@@ -1,4 +1,4 @@
-#include "app/binary_runner.h"
+#include "support/binary_runner.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -7,7 +7,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -23,32 +22,22 @@ void Decode(int raw, Result& result)
 
 fs::path TempPath(const char* stem)
 {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + stem + "-XXXXXX";
+    std::string pattern = (TempRoot() / (std::string(stem) + "-XXXXXX")).string();
     const int fd = mkstemp(pattern.data());
     if (fd >= 0)
         close(fd);
     return pattern;
 }
 
-std::string MakeCaptureDir()
-{
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/velmora-run-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        std::abort();
-    return pattern;
-}
-
 // The shell command that runs velmora in the background with its output captured.
 std::string BackgroundCommand(const std::vector<std::string>& args, const std::string& environment,
-                              const std::string& directory, const std::string& capture)
+                              const std::string& directory, const ScratchDir& capture)
 {
     std::string command = directory.empty() ? "" : "cd " + Quote(directory) + " && ";
     command += "exec env " + environment + " " + Quote(Binary());
     for (const std::string& a : args)
         command += " " + Quote(a);
-    return command + " >" + Quote(capture + "/out") + " 2>" + Quote(capture + "/err") + " </dev/null";
+    return command + " >" + Quote(capture / "out") + " 2>" + Quote(capture / "err") + " </dev/null";
 }
 
 } // namespace
@@ -65,14 +54,6 @@ std::string Quote(const std::string& s)
     for (char c : s)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
-}
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::vector<std::string> Lines(const std::string& text)
@@ -215,7 +196,6 @@ Result RunningVelmora::Wait()
 
 VelmoraProcess::VelmoraProcess(const std::vector<std::string>& args, const std::string& environment,
                                const std::string& directory)
-    : capture_(MakeCaptureDir())
 {
     const std::string command = BackgroundCommand(args, environment, directory, capture_);
     pid_ = fork();
@@ -232,8 +212,6 @@ VelmoraProcess::~VelmoraProcess()
         kill(pid_, SIGKILL);
         Wait();
     }
-    std::error_code ignored;
-    fs::remove_all(capture_, ignored);
 }
 
 Result VelmoraProcess::Wait()
@@ -243,8 +221,8 @@ Result VelmoraProcess::Wait()
     pid_ = -1;
     Result result;
     Decode(raw, result);
-    result.out = ReadAll(capture_ + "/out");
-    result.err = ReadAll(capture_ + "/err");
+    result.out = ReadAll(capture_ / "out");
+    result.err = ReadAll(capture_ / "err");
     return result;
 }
 

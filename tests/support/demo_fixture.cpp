@@ -1,9 +1,8 @@
-#include "app/demo_fixture.h"
+#include "support/demo_fixture.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "app/app.h"
 #include "assets/tga_header.h"
@@ -18,36 +17,11 @@
 #include "platform/output/sound_capture.h"
 #include "platform/platform.h"
 #include "render/render_state.h"
+#include "support/little_endian.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string MakeTempDir()
-{
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/velmora-app-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        std::abort();
-    return pattern;
-}
-
-void Put16(std::string& out, unsigned v)
-{
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-
-void Put32(std::string& out, unsigned v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::string Overlay(uint16_t (*pixel)(int, int))
 {
@@ -55,7 +29,7 @@ std::string Overlay(uint16_t (*pixel)(int, int))
     std::string bytes(header.begin(), header.end());
     for (int row = 0; row < 83; ++row)
         for (int column = 0; column < 320; ++column)
-            Put16(bytes, pixel(row, column));
+            AppendLe16(bytes, pixel(row, column));
     return bytes;
 }
 
@@ -72,7 +46,7 @@ std::string Palette(int seed)
 {
     std::string bytes;
     for (int i = 0; i < 256; ++i)
-        Put16(bytes, (i * seed + 0x0421) & 0x7FFF);
+        AppendLe16(bytes, (i * seed + 0x0421) & 0x7FFF);
     return bytes;
 }
 
@@ -84,21 +58,21 @@ std::string TinyModule()
     bytes += std::string("velmora test").append(8, '\0');
     bytes += '\x1A';
     bytes += std::string("velmora tests").append(7, '\0');
-    Put16(bytes, 0x0104);
-    Put32(bytes, 276);         // header size, from this field
-    Put16(bytes, 10);          // song length in orders
-    Put16(bytes, 0);           // restart position
-    Put16(bytes, 2);           // channels
-    Put16(bytes, 1);           // patterns
-    Put16(bytes, 0);           // instruments
-    Put16(bytes, 1);           // linear frequencies
-    Put16(bytes, 6);           // tempo
-    Put16(bytes, 125);         // BPM
+    AppendLe16(bytes, 0x0104);
+    AppendLe32(bytes, 276);         // header size, from this field
+    AppendLe16(bytes, 10);          // song length in orders
+    AppendLe16(bytes, 0);           // restart position
+    AppendLe16(bytes, 2);           // channels
+    AppendLe16(bytes, 1);           // patterns
+    AppendLe16(bytes, 0);           // instruments
+    AppendLe16(bytes, 1);           // linear frequencies
+    AppendLe16(bytes, 6);           // tempo
+    AppendLe16(bytes, 125);         // BPM
     bytes.append(256, '\0');   // order table: pattern 0 throughout
-    Put32(bytes, 9);           // pattern header length
+    AppendLe32(bytes, 9);           // pattern header length
     bytes += '\0';             // packing type
-    Put16(bytes, 64);          // rows
-    Put16(bytes, 0);           // packed size: empty pattern
+    AppendLe16(bytes, 64);          // rows
+    AppendLe16(bytes, 0);           // packed size: empty pattern
     return bytes;
 }
 
@@ -108,19 +82,19 @@ std::string TinyWave()
     const int samples = 5512;
     std::string data;
     for (int i = 0; i < samples; ++i)
-        Put16(data, static_cast<uint16_t>((i % 50) * 400 - 10000));
+        AppendLe16(data, static_cast<uint16_t>((i % 50) * 400 - 10000));
     std::string bytes = "RIFF";
-    Put32(bytes, 36 + static_cast<unsigned>(data.size()));
+    AppendLe32(bytes, 36 + static_cast<unsigned>(data.size()));
     bytes += "WAVEfmt ";
-    Put32(bytes, 16);
-    Put16(bytes, 1);           // PCM
-    Put16(bytes, 1);           // mono
-    Put32(bytes, 22050);
-    Put32(bytes, 44100);       // bytes per second
-    Put16(bytes, 2);           // block align
-    Put16(bytes, 16);
+    AppendLe32(bytes, 16);
+    AppendLe16(bytes, 1);           // PCM
+    AppendLe16(bytes, 1);           // mono
+    AppendLe32(bytes, 22050);
+    AppendLe32(bytes, 44100);       // bytes per second
+    AppendLe16(bytes, 2);           // block align
+    AppendLe16(bytes, 16);
     bytes += "data";
-    Put32(bytes, static_cast<unsigned>(data.size()));
+    AppendLe32(bytes, static_cast<unsigned>(data.size()));
     return bytes + data;
 }
 
@@ -140,43 +114,29 @@ uint16_t DataRoot::SecondOverlayPixel(int fileRow, int column)
     return static_cast<uint16_t>((fileRow * 131 + column * 211 + 0x1234) & 0x7FFF) | 2;
 }
 
-DataRoot::DataRoot(MusicFile music) : path_(MakeTempDir())
+DataRoot::DataRoot(MusicFile music)
 {
-    const fs::path data = fs::path(path_) / "My Documents" / "Data";
+    const fs::path data = dir_.path() / "My Documents" / "Data";
     fs::create_directories(data);
-    WriteFile(data / "a1.tga", Overlay(FirstOverlayPixel));
-    WriteFile(data / "a2.tga", Overlay(SecondOverlayPixel));
-    WriteFile(data / "floor.raw", Texture(3));
-    WriteFile(data / "floor.pal", Palette(0x0843));
-    WriteFile(data / "wall.raw", Texture(5));
-    WriteFile(data / "wall.pal", Palette(0x1085));
+    WriteAll(data / "a1.tga", Overlay(FirstOverlayPixel));
+    WriteAll(data / "a2.tga", Overlay(SecondOverlayPixel));
+    WriteAll(data / "floor.raw", Texture(3));
+    WriteAll(data / "floor.pal", Palette(0x0843));
+    WriteAll(data / "wall.raw", Texture(5));
+    WriteAll(data / "wall.pal", Palette(0x1085));
     switch (music) {
     case MusicFile::kModule:
-        WriteFile(data / "murmelin.xm", TinyModule());
+        WriteAll(data / "murmelin.xm", TinyModule());
         break;
     case MusicFile::kWave:
-        WriteFile(data / "murmelin.xm", TinyWave());
+        WriteAll(data / "murmelin.xm", TinyWave());
         break;
     case MusicFile::kNotSound:
-        WriteFile(data / "murmelin.xm", std::string(2000, 'x'));
+        WriteAll(data / "murmelin.xm", std::string(2000, 'x'));
         break;
     case MusicFile::kMissing:
         break;
     }
-}
-
-DataRoot::~DataRoot()
-{
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
-
-TempDir::TempDir() : path_(MakeTempDir()) {}
-
-TempDir::~TempDir()
-{
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
 }
 
 std::vector<uint16_t> PresentedRows(const uint8_t* surface)

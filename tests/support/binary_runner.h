@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
+
 struct Result {
     int status = -1;  // exit status; 128 + n when killed by signal n
     int signal = 0;   // the signal that ended it, if one did
@@ -18,7 +20,6 @@ struct Result {
 
 std::string Binary();  // build/src/velmora
 std::string Quote(const std::string& s);
-std::string ReadAll(const std::filesystem::path& path);
 std::vector<std::string> Lines(const std::string& text);
 // The "warning:" lines of stderr.
 std::vector<std::string> Warnings(const std::string& err);
@@ -79,7 +80,7 @@ public:
 
 private:
     pid_t pid_ = -1;
-    std::string capture_;
+    ScratchDir capture_{"run"};
 };
 
 // Waits until `ready` holds or `seconds` pass; returns the last answer.
