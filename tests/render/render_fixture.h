@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "primitives/primitive.h"
-#include "render/primary_culling.h"
+#include "render/ray_table.h"
 #include "render/renderer.h"
 
 // Answers distance queries from fixed values or from rules, and counts calls.
@@ -104,8 +104,7 @@ protected:
         fadeStep = 0;
         frameStamp = 0;
         rayTable = nullptr;
-        // A test's table may reuse a freed one's address with other rays.
-        ForgetRayTileRanges();
+        rayTileRanges = nullptr;
     }
 
     void TearDown() override
@@ -119,6 +118,7 @@ protected:
         objectCount = 0;
         lightCount = 0;
         rayTable = nullptr;
+        rayTileRanges = nullptr;
     }
 
     void Install(std::initializer_list<Primitive*> list)
