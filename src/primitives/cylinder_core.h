@@ -193,9 +193,9 @@ public:
 
     void SetSize(Fixed size) override { CylinderSizeTerms(radius, radiusSq, invRadius, size); }
 
-    // Culling bounds, seen from outside only (a tube is hit by every ray
-    // from within). False only when IntersectPrimary is below 1 for every
-    // direction in range, from this frame's camera terms.
+    // Culling bounds, of the near root only: a tube's far root has none.
+    // False only when IntersectPrimary is below 1 for every direction in
+    // range, from this frame's camera terms.
     bool PrimaryMayHit(const RayRange& range) const
         requires(!kInside)
     {

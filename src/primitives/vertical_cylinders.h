@@ -22,8 +22,8 @@ public:
 };
 
 // Only the near intersection is tested against `top`; the column has no cap.
-// Its culling bounds are the cylinder's: the cut returns t or -1, and a t
-// below 1 stays below 1.
+// Its culling bounds are the cylinder's: the cut returns t or -1, so a root
+// the bounds prove below 1 (or -1) stays so.
 class ColumnY final : public CylinderShape<kVertical, false> {
 public:
     Fixed top = kFixedOne;  // hits above this height are misses
