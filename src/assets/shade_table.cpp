@@ -28,8 +28,8 @@ void BuildShadeRamp(int table, int entry, int divisor, int red, int green, int b
 
 void BuildFixedShadeEntries()
 {
-    // Untextured objects reach these through colour bases 64000 and 64256.
-    BuildShadeRamp(0, 250, 130, 250, 170, 130);
-    BuildShadeRamp(0, 251, 130, 250, 230, 130);
-    BuildShadeRamp(1, 250, 130, 130, 150, 250);
+    constexpr int kDivisor = 130;  // each shows its own colour at this level
+    BuildShadeRamp(0, kPeachEntry, kDivisor, 250, 170, 130);
+    BuildShadeRamp(0, kPaleGoldEntry, kDivisor, 250, 230, 130);
+    BuildShadeRamp(1, kPeriwinkleEntry, kDivisor, 130, 150, 250);
 }

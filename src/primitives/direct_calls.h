@@ -1,32 +1,43 @@
-// The ray queries of the tracer's inner loops, called on the concrete class
-// named by the object's kind: no virtual dispatch, and the query is inlined
-// into the loop. Objects of any other class take the virtual call. The
-// results are those of the virtual operations, bit for bit.
+// The ray queries of the tracer's inner loops and the culling bounds of its
+// per-frame set-up, called on the concrete class named by the object's kind:
+// no virtual dispatch, and the call is inlined into the loop. Objects of any
+// other class take the virtual call. The results are those of the virtual
+// operations, bit for bit.
 #pragma once
+
+#include <concepts>
+#include <type_traits>
 
 #include "primitives/horizontal_cylinders.h"
 #include "primitives/plane.h"
 #include "primitives/primitive.h"
+#include "primitives/shadow_bound.h"
 #include "primitives/sphere.h"
 #include "primitives/vertical_cylinders.h"
+#include "render/ray_table.h"
+
+// Shape, const when Obj is.
+template <typename Shape, typename Obj>
+using AsConstAs = std::conditional_t<std::is_const_v<Obj>, const Shape, Shape>;
 
 // Calls query(concrete&) with the object as its own class, or query(Primitive&)
-// for kOther.
-template <typename Query>
-inline Fixed WithConcreteClass(Primitive& obj, Query&& query)
+// for kOther; obj may be const.
+template <typename Obj, typename Query>
+    requires std::same_as<std::remove_const_t<Obj>, Primitive>
+inline decltype(auto) WithConcreteClass(Obj& obj, Query&& query)
 {
     switch (obj.kind) {
-    case ShapeKind::kPlane: return query(static_cast<Plane&>(obj));
-    case ShapeKind::kSquare: return query(static_cast<Square&>(obj));
-    case ShapeKind::kDisc: return query(static_cast<Disc&>(obj));
-    case ShapeKind::kSphere: return query(static_cast<Sphere&>(obj));
-    case ShapeKind::kSphereInside: return query(static_cast<SphereInside&>(obj));
-    case ShapeKind::kCylinderY: return query(static_cast<CylinderY&>(obj));
-    case ShapeKind::kColumnY: return query(static_cast<ColumnY&>(obj));
-    case ShapeKind::kTubeY: return query(static_cast<TubeY&>(obj));
-    case ShapeKind::kCylinderX: return query(static_cast<CylinderX&>(obj));
-    case ShapeKind::kCylinderZ: return query(static_cast<CylinderZ&>(obj));
-    case ShapeKind::kTubeZ: return query(static_cast<TubeZ&>(obj));
+    case ShapeKind::kPlane: return query(static_cast<AsConstAs<Plane, Obj>&>(obj));
+    case ShapeKind::kSquare: return query(static_cast<AsConstAs<Square, Obj>&>(obj));
+    case ShapeKind::kDisc: return query(static_cast<AsConstAs<Disc, Obj>&>(obj));
+    case ShapeKind::kSphere: return query(static_cast<AsConstAs<Sphere, Obj>&>(obj));
+    case ShapeKind::kSphereInside: return query(static_cast<AsConstAs<SphereInside, Obj>&>(obj));
+    case ShapeKind::kCylinderY: return query(static_cast<AsConstAs<CylinderY, Obj>&>(obj));
+    case ShapeKind::kColumnY: return query(static_cast<AsConstAs<ColumnY, Obj>&>(obj));
+    case ShapeKind::kTubeY: return query(static_cast<AsConstAs<TubeY, Obj>&>(obj));
+    case ShapeKind::kCylinderX: return query(static_cast<AsConstAs<CylinderX, Obj>&>(obj));
+    case ShapeKind::kCylinderZ: return query(static_cast<AsConstAs<CylinderZ, Obj>&>(obj));
+    case ShapeKind::kTubeZ: return query(static_cast<AsConstAs<TubeZ, Obj>&>(obj));
     case ShapeKind::kOther: break;
     }
     return query(obj);
@@ -42,4 +53,34 @@ inline Fixed DirectIntersectPrimary(Primitive& obj, const Vec3* dir)
 inline Fixed DirectIntersect(Primitive& obj, const Vec3* origin, const Vec3* dir)
 {
     return WithConcreteClass(obj, [origin, dir](auto& shape) { return shape.Intersect(origin, dir); });
+}
+
+// Classes with bounds: PrimaryMayHit is false only when IntersectPrimary is
+// provably below 1 for every direction of the range; a shadow bound proves
+// that Intersect returns -1 for the shadow rays it accepts.
+template <typename Shape>
+concept HasPrimaryBound = requires(const Shape& shape, const RayRange& range) {
+    { shape.PrimaryMayHit(range) } -> std::same_as<bool>;
+};
+
+template <typename Shape, typename Bound>
+concept HasShadowBound = requires(const Shape& shape, Bound& out, const Vec3& light, const ShadowReach& reach) {
+    { shape.ShadowBound(out, light, reach) } -> std::same_as<bool>;
+};
+
+// The shape's own primary bound; a class without one may always hit.
+template <typename Shape>
+inline bool PrimaryBoundMayHit(const Shape& shape, const RayRange& range)
+{
+    if constexpr (HasPrimaryBound<Shape>) {
+        return shape.PrimaryMayHit(range);
+    } else {
+        return true;
+    }
+}
+
+// The same for any object, by its kind.
+inline bool PrimaryMayHit(const Primitive& obj, const RayRange& range)
+{
+    return WithConcreteClass(obj, [&range](const auto& shape) { return PrimaryBoundMayHit(shape, range); });
 }

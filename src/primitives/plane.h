@@ -3,7 +3,10 @@
 // the normal is always the stored axis, whichever side the ray came from.
 #pragma once
 
+#include <algorithm>
+
 #include "primitives/primitive.h"
+#include "render/ray_table.h"
 #include "render/render_state.h"
 
 class Plane final : public Primitive {
@@ -20,6 +23,10 @@ public:
     void MapTexture(int gridIndex, const Vec3* point) override;
     void PrepareFrame(const Vec3* camera) override;
     void SetSize(Fixed size) override;
+
+    // False only when IntersectPrimary is below 1 for every direction in
+    // range, from this frame's camera terms.
+    bool PrimaryMayHit(const RayRange& range) const;
 };
 
 // Centred on position and following every move; any sign of distance is returned.
@@ -40,6 +47,10 @@ public:
     void MapTexture(int gridIndex, const Vec3* point) override;
     void PrepareFrame(const Vec3* camera) override;
     void SetSize(Fixed size) override;
+
+    // False only when IntersectPrimary is below 1 for every direction in
+    // range, from this frame's camera terms.
+    bool PrimaryMayHit(const RayRange& range) const;
 };
 
 // The circle is centred on x = 0, z = sceneShift; position places only the
@@ -60,6 +71,10 @@ public:
     void MapTexture(int gridIndex, const Vec3* point) override;
     void PrepareFrame(const Vec3* camera) override;
     void SetSize(Fixed size) override;
+
+    // False only when IntersectPrimary is below 1 for every direction in
+    // range, from this frame's camera terms.
+    bool PrimaryMayHit(const RayRange& range) const;
 };
 
 // The ray queries are inline so that the tracer's direct calls can inline them.
@@ -76,6 +91,26 @@ inline Fixed PlaneDistance(Fixed scaledDelta, Fixed dirY)
     }
     return static_cast<Fixed>(static_cast<int64_t>(scaledDelta) / dirY) << 8;
 }
+
+// PlaneDistance(scaledDelta, d.y) = (scaledDelta / d.y) << 8 is at most 0
+// when d.y points away from the plane and the quotient is too small to wrap
+// in the shift; d.y == 0 gives -1. Every planar class then returns t or -1,
+// both below 1, so over a range of directions a hit needs this to be true.
+inline bool PlaneDistanceMayHit(Fixed scaledDelta, const RayRange& r)
+{
+    constexpr int64_t kQuotientLimit = int64_t{1} << 23;  // larger quotients wrap in << 8
+    if (scaledDelta == 0) return false;
+    if (scaledDelta > 0) {
+        if (r.hi[1] > 0) return true;
+        return int64_t{scaledDelta} > kQuotientLimit * std::max<int64_t>(1, -int64_t{r.hi[1]});
+    }
+    if (r.lo[1] < 0) return true;
+    return -int64_t{scaledDelta} > kQuotientLimit * std::max<int64_t>(1, r.lo[1]);
+}
+
+inline bool Plane::PrimaryMayHit(const RayRange& range) const { return PlaneDistanceMayHit(cameraTerm, range); }
+inline bool Square::PrimaryMayHit(const RayRange& range) const { return PlaneDistanceMayHit(cameraTerm, range); }
+inline bool Disc::PrimaryMayHit(const RayRange& range) const { return PlaneDistanceMayHit(cameraTerm, range); }
 
 inline bool InsideSquare(Fixed x, Fixed z, Fixed halfSize)
 {

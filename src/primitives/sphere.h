@@ -1,9 +1,13 @@
 // Spheres about position: Sphere is seen from outside (near root, outward
 // normal), SphereInside from within (far root, inward normal). Both share one
-// field layout; neither tests the sign of its root.
+// field layout; neither tests the sign of its root. Only Sphere has culling
+// bounds: from inside, every ray hits.
 #pragma once
 
 #include "primitives/primitive.h"
+#include "primitives/shadow_bound.h"
+#include "primitives/step_ranges.h"
+#include "render/ray_table.h"
 
 class SphereShape : public Primitive {
 public:
@@ -30,6 +34,13 @@ public:
     Fixed IntersectPrimary(const Vec3* dir) override;
     void NormalAt(Vec3* out, const Vec3* point) override;
     void MapTexture(int gridIndex, const Vec3* point) override;
+
+    // False only when IntersectPrimary is below 1 for every direction in
+    // range, from this frame's camera terms.
+    bool PrimaryMayHit(const RayRange& range) const;
+    // The bound of this frame's position for shadow rays toward light; false
+    // when none can be proven.
+    bool ShadowBound(SphereShadowBound& out, const Vec3& light, const ShadowReach& reach) const;
 };
 
 class SphereInside final : public SphereShape {
@@ -61,6 +72,32 @@ inline Fixed SphereFarRoot(Fixed b, Fixed c)
 {
     const Fixed disc = FixSquare(b) - c;
     return disc < 0 ? -1 : FixSqrt(disc) - b;
+}
+
+// Near root -(b + sqrt(b^2 - c)) over a range of directions: below 1 for
+// all of them when b >= 0 (the root is -(b + root) <= 0 and the sum cannot
+// wrap) or when the discriminant is provably negative (the root is -1).
+inline bool SphereNearRootMayHit(const Vec3& o, Fixed c, const RayRange& r)
+{
+    StepRange b;
+    if (!DotRange<-1>(o, r, b)) return true;
+    if (b.lo >= 0 && b.hi + kSqrtBound <= kStepInt32Max) return false;
+    const StepRange square = SquareRange(b);
+    if (!FitsFixed(square)) return true;
+    const StepRange disc = {square.lo - c, square.hi - c};
+    return !(FitsFixed(disc) && disc.hi < 0);
+}
+
+inline bool Sphere::PrimaryMayHit(const RayRange& range) const
+{
+    return SphereNearRootMayHit(cameraOffset, cameraConstant, range);
+}
+
+inline bool Sphere::ShadowBound(SphereShadowBound& out, const Vec3& light, const ShadowReach& reach) const
+{
+    LightOffset(out.w, position, light);
+    out.ww = out.w[0] * out.w[0] + out.w[1] * out.w[1] + out.w[2] * out.w[2];
+    return ShadowMissLimits(out.limit, radiusSq, out.ww, reach);
 }
 
 inline Fixed Sphere::Intersect(const Vec3* origin, const Vec3* dir)

@@ -1,7 +1,6 @@
 #include "primitives/vertical_cylinders.h"
 
 #include "math/trig.h"
-#include "primitives/cylinder_core.h"
 #include "render/render_state.h"
 
 namespace {
@@ -12,22 +11,16 @@ inline Fixed AroundCoordinate(const Vec3& ref, const Vec3& offset, Fixed bias)
     return FixMul(ref.x, offset.x) + FixMul(ref.z, offset.z) + bias;
 }
 
+// 4 * radiusSq and (radius, 0, 0), as SetSize leaves them.
+inline void VerticalTextureTerms(Fixed& bias, Vec3& ref, Fixed radiusSq, Fixed size)
+{
+    bias = radiusSq << 2;
+    VecSet(ref, size, 0, 0);
+}
+
 } // namespace
 
-CylinderY::CylinderY()
-{
-    kind = ShapeKind::kCylinderY;
-    VecSet(axis, 0, kFixedOne, 0);
-    SetSize(kFixedOne);
-}
-
-int CylinderY::TouchesPlane(const Vec3*, Fixed) { return 1; }
-
-void CylinderY::NormalAt(Vec3* out, const Vec3* point)
-{
-    VecSub(surfaceOffset, *point, position);
-    CylinderNormal<kVertical>(*out, surfaceOffset, invRadius);
-}
+CylinderY::CylinderY() : CylinderShape(ShapeKind::kCylinderY) { SetSize(kFixedOne); }
 
 // u comes from the offset kept by the latest NormalAt, not from point.
 void CylinderY::MapTexture(int gridIndex, const Vec3* point)
@@ -38,7 +31,7 @@ void CylinderY::MapTexture(int gridIndex, const Vec3* point)
 
 void CylinderY::PrepareFrame(const Vec3* camera)
 {
-    CylinderCameraTerms(cameraOffset, cameraAxial, cameraConstant, *camera, position, axis, radiusSq);
+    CylinderShape::PrepareFrame(camera);
     // Turn (radius, 0, 0) about y by the scene clock; angle 0 leaves it exact,
     // since FixCos(0) is 1.0 and FixSin(0) is 0.
     VecSet(textureRef, FixMul(FixCos(sceneClock), radius), 0, -FixMul(FixSin(sceneClock), radius));
@@ -46,51 +39,13 @@ void CylinderY::PrepareFrame(const Vec3* camera)
 
 void CylinderY::SetSize(Fixed size)
 {
-    CylinderSizeTerms(radius, radiusSq, invRadius, size);
-    textureBias = radiusSq << 2;
-    VecSet(textureRef, size, 0, 0);
+    CylinderShape::SetSize(size);
+    VerticalTextureTerms(textureBias, textureRef, radiusSq, size);
 }
 
-ColumnY::ColumnY()
-{
-    kind = ShapeKind::kColumnY;
-    VecSet(axis, 0, kFixedOne, 0);
-    SetSize(kFixedOne);
-    top = kFixedOne;
-}
+ColumnY::ColumnY() : CylinderShape(ShapeKind::kColumnY) {}
 
-int ColumnY::TouchesPlane(const Vec3*, Fixed) { return 1; }
-
-void ColumnY::NormalAt(Vec3* out, const Vec3* point)
-{
-    VecSub(surfaceOffset, *point, position);
-    CylinderNormal<kVertical>(*out, surfaceOffset, invRadius);
-}
-
-void ColumnY::MapTexture(int, const Vec3*) {}
-
-void ColumnY::PrepareFrame(const Vec3* camera)
-{
-    CylinderCameraTerms(cameraOffset, cameraAxial, cameraConstant, *camera, position, axis, radiusSq);
-}
-
-void ColumnY::SetSize(Fixed size) { CylinderSizeTerms(radius, radiusSq, invRadius, size); }
-
-TubeY::TubeY()
-{
-    kind = ShapeKind::kTubeY;
-    VecSet(axis, 0, kFixedOne, 0);
-    SetSize(kFixedOne);
-}
-
-int TubeY::TouchesPlane(const Vec3*, Fixed) { return 1; }
-
-// Seen from inside: the offset points from the wall toward the axis.
-void TubeY::NormalAt(Vec3* out, const Vec3* point)
-{
-    VecSub(surfaceOffset, position, *point);
-    CylinderNormal<kVertical>(*out, surfaceOffset, invRadius);
-}
+TubeY::TubeY() : CylinderShape(ShapeKind::kTubeY) { SetSize(kFixedOne); }
 
 void TubeY::MapTexture(int gridIndex, const Vec3* point)
 {
@@ -99,14 +54,8 @@ void TubeY::MapTexture(int gridIndex, const Vec3* point)
     vGrid[gridIndex] = (position.y - point->y + textureBias) << 5;
 }
 
-void TubeY::PrepareFrame(const Vec3* camera)
-{
-    CylinderCameraTerms(cameraOffset, cameraAxial, cameraConstant, *camera, position, axis, radiusSq);
-}
-
 void TubeY::SetSize(Fixed size)
 {
-    CylinderSizeTerms(radius, radiusSq, invRadius, size);
-    textureBias = radiusSq << 2;
-    VecSet(textureRef, size, 0, 0);
+    CylinderShape::SetSize(size);
+    VerticalTextureTerms(textureBias, textureRef, radiusSq, size);
 }

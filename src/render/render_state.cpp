@@ -7,6 +7,7 @@ int lightCount = 0;
 Vec3 cameraPos = {0, 0, 0};
 Vec3 cameraTarget = {0, 0, 0};
 const Vec3* rayTable = nullptr;
+const RayRange* rayTileRanges = nullptr;
 int backgroundShade = 0;
 Fixed farDistance = -1;
 Fixed fogStart = -1;

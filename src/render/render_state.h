@@ -10,6 +10,7 @@
 
 class Primitive;
 struct Light;
+struct RayRange;
 
 // Grid geometry: a 320 x 180 frame, traced at the 321 x 181 pixel corners.
 constexpr int kFrameWidth = 320;
@@ -32,6 +33,7 @@ extern int lightCount;                   // Start
 extern Vec3 cameraPos;                   // scene constructors and Start
 extern Vec3 cameraTarget;                // scene constructors only; read by BuildRayTable
 extern const Vec3* rayTable;             // Start: the active scene's 58101 primary directions
+extern const RayRange* rayTileRanges;    // Start, with rayTable (UseRayTable): its culling tiles' ranges
 extern int backgroundShade;              // Start (always 0)
 extern Fixed farDistance;                // Start; -1 raw until the first Start
 extern Fixed fogStart;                   // Start; -1 raw until the first Start

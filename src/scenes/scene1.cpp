@@ -1,5 +1,6 @@
 #include "scenes/scene1.h"
 
+#include "assets/shade_table.h"
 #include "math/trig.h"
 #include "render/frame.h"
 #include "render/render_state.h"
@@ -23,8 +24,8 @@ constexpr Fixed kLightLead = FixLiteral(4.0);
 
 Scene1::Scene1()
 {
-    materials[0] = {FixLiteral(15.0), FixLiteral(150.0), 0, 64256, 0};
-    materials[1] = {FixLiteral(15.0), FixLiteral(150.0), 0, 64256, 1};
+    materials[0] = {.ambient = FixLiteral(15.0), .diffuse = FixLiteral(150.0), .colourBase = kPaleGoldBase};
+    materials[1] = {.ambient = FixLiteral(15.0), .diffuse = FixLiteral(150.0), .colourBase = kPaleGoldBase, .textured = 1};
 
     Configure(tube, {0, 0, 0}, FixLiteral(4.0), &materials[1]);
     tube.castsShadow = 0;
@@ -48,7 +49,7 @@ Scene1::Scene1()
 void Scene1::Start()
 {
     InstallScene({&rails[0], &rails[1], &rails[2], &rails[3], &bars[0], &bars[1], &bars[2], &bars[3], &tube},
-                 light, {0, kCameraPos, FixLiteral(7.0), FixLiteral(12.0), rays.get()});
+                 light, {0, kCameraPos, FixLiteral(7.0), FixLiteral(12.0), &rays});
     // Bases come from where the objects stand now, not from the constructor.
     for (int i = 0; i < objectCount; ++i)
         basePositions[i] = objects[i]->position;

@@ -2,9 +2,8 @@
 // bob up and down and drift toward the camera; the light circles ahead.
 #pragma once
 
-#include <memory>
-
 #include "primitives/primitives.h"
+#include "render/ray_table.h"
 #include "scenes/scene.h"
 
 class Scene1 : public Scene {
@@ -20,7 +19,7 @@ public:
 
     Vec3 basePositions[9];        // registered objects' positions as Start found them
     Vec3 lightBase;
-    std::unique_ptr<Vec3[]> rays;
+    RayTable rays;
     Material materials[2];        // rods, tunnel
     TubeZ tube;
     CylinderZ rails[4];

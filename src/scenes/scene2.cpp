@@ -1,5 +1,6 @@
 #include "scenes/scene2.h"
 
+#include "assets/shade_table.h"
 #include "math/trig.h"
 #include "render/frame.h"
 #include "render/render_state.h"
@@ -23,8 +24,8 @@ constexpr Fixed kLightLead = FixLiteral(4.0);
 
 Scene2::Scene2()
 {
-    materials[0] = {FixLiteral(15.0), FixLiteral(150.0), 0, 64256, 0};
-    materials[1] = {FixLiteral(15.0), FixLiteral(150.0), 0, 64256, 1};
+    materials[0] = {.ambient = FixLiteral(15.0), .diffuse = FixLiteral(150.0), .colourBase = kPaleGoldBase};
+    materials[1] = {.ambient = FixLiteral(15.0), .diffuse = FixLiteral(150.0), .colourBase = kPaleGoldBase, .textured = 1};
 
     // The plane keeps the height 0 its constructor latched: no SetSize here.
     ground.position = {0, 0, 0};
@@ -49,7 +50,7 @@ Scene2::Scene2()
 void Scene2::Start()
 {
     InstallScene({&ground, &rails[0], &rails[1], &bars[0], &bars[1], &bars[2], &tube},
-                 light, {0, kCameraPos, FixLiteral(10.0), FixLiteral(17.0), rays.get()});
+                 light, {0, kCameraPos, FixLiteral(10.0), FixLiteral(17.0), &rays});
     // Bases come from where the objects stand now, not from the constructor.
     for (int i = 0; i < objectCount; ++i)
         basePositions[i] = objects[i]->position;

@@ -3,9 +3,8 @@
 // swings back and forth along the tunnel and follows the sway.
 #pragma once
 
-#include <memory>
-
 #include "primitives/primitives.h"
+#include "render/ray_table.h"
 #include "scenes/scene.h"
 
 class Scene2 : public Scene {
@@ -20,7 +19,7 @@ public:
 
     Vec3 basePositions[7];        // registered objects' positions as Start found them
     Vec3 lightBase;
-    std::unique_ptr<Vec3[]> rays;
+    RayTable rays;
     Material materials[2];        // rods, floor and tunnel
     Plane ground;
     TubeZ tube;

@@ -1,5 +1,6 @@
 #include "scenes/scene3.h"
 
+#include "assets/shade_table.h"
 #include "math/trig.h"
 #include "render/frame.h"
 #include "render/render_state.h"
@@ -31,9 +32,9 @@ void RotateAboutX(Vec3& p, int angle)
 
 Scene3::Scene3()
 {
-    materials[0] = {FixLiteral(15.0), FixLiteral(150.0), 0, 64256, 0};
-    materials[1] = {FixLiteral(15.0), FixLiteral(125.0), 0, 64256, 1};
-    materials[2] = {FixLiteral(25.0), FixLiteral(225.0), 1, 64256, 0};
+    materials[0] = {.ambient = FixLiteral(15.0), .diffuse = FixLiteral(150.0), .colourBase = kPaleGoldBase};
+    materials[1] = {.ambient = FixLiteral(15.0), .diffuse = FixLiteral(125.0), .colourBase = kPaleGoldBase, .textured = 1};
+    materials[2] = {.reflective = 1, .colourBase = kPaleGoldBase};
 
     Configure(dome, {0, 0, 0}, FixLiteral(8.0), &materials[1]);
     dome.castsShadow = 0;
@@ -57,7 +58,7 @@ Scene3::Scene3()
 void Scene3::Start()
 {
     InstallScene({&orbiters[0], &orbiters[1], &orbiters[2], &core, &dome},
-                 light, {0, kCameraPos, FixLiteral(23.5), FixLiteral(28.5), rays.get()});
+                 light, {0, kCameraPos, FixLiteral(23.5), FixLiteral(28.5), &rays});
     sceneShift = 0;
 }
 

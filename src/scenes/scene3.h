@@ -3,9 +3,8 @@
 // plane tumbles as it turns.
 #pragma once
 
-#include <memory>
-
 #include "primitives/primitives.h"
+#include "render/ray_table.h"
 #include "scenes/scene.h"
 
 class Scene3 : public Scene {
@@ -19,7 +18,7 @@ public:
     void StepClock();
 
     Vec3 basePositions[3];        // orbiters before the frame's turn and tilt
-    std::unique_ptr<Vec3[]> rays;
+    RayTable rays;
     Material materials[3];        // core, dome, orbiters
     Sphere orbiters[3];
     Sphere core;

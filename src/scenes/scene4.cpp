@@ -19,8 +19,8 @@ constexpr int kClockStep = 4;
 
 Scene4::Scene4()
 {
-    materials[0].reflective = 1;
-    materials[1] = {FixLiteral(15.0), FixLiteral(150.0), 0, 0, 1};
+    materials[0] = {.reflective = 1};
+    materials[1] = {.ambient = FixLiteral(15.0), .diffuse = FixLiteral(150.0), .textured = 1};
 
     Configure(ground, {0, 0, 0}, FixLiteral(10.0), &materials[1]);
     ground.castsShadow = 0;
@@ -39,7 +39,7 @@ Scene4::Scene4()
 void Scene4::Start()
 {
     InstallScene({&columns[0], &columns[1], &columns[2], &columns[3], &ground, &ball, &disc},
-                 light, {-60, kCameraPos, FixLiteral(10.0), FixLiteral(17.0), rays.get()});
+                 light, {-60, kCameraPos, FixLiteral(10.0), FixLiteral(17.0), &rays});
     fallSpeed = 0;
 }
 

@@ -3,9 +3,8 @@
 // textures turn and the light sinks slowly.
 #pragma once
 
-#include <memory>
-
 #include "primitives/primitives.h"
+#include "render/ray_table.h"
 #include "scenes/scene.h"
 
 class Scene4 : public Scene {
@@ -19,7 +18,7 @@ public:
     void StepClock();
 
     Vec3 basePositions[4];        // columns before the frame's turn
-    std::unique_ptr<Vec3[]> rays;
+    RayTable rays;
     Material materials[2];        // mirror, textured
     Sphere ball;
     Disc disc;

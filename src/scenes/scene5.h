@@ -2,9 +2,8 @@
 // disc and the light at a fixed height; the columns circle the other way.
 #pragma once
 
-#include <memory>
-
 #include "primitives/primitives.h"
+#include "render/ray_table.h"
 #include "scenes/scene.h"
 
 class Scene5 : public Scene {
@@ -18,7 +17,7 @@ public:
     void StepClock();
 
     Vec3 basePositions[4];        // columns before the frame's turn
-    std::unique_ptr<Vec3[]> rays;
+    RayTable rays;
     Material materials[2];        // mirror, textured
     Sphere ball;
     Disc disc;

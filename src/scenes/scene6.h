@@ -2,9 +2,8 @@
 // circling columns, seen close, low and from the other side; no square floor.
 #pragma once
 
-#include <memory>
-
 #include "primitives/primitives.h"
+#include "render/ray_table.h"
 #include "scenes/scene.h"
 
 class Scene6 : public Scene {
@@ -18,7 +17,7 @@ public:
     void StepClock();
 
     Vec3 basePositions[4];        // columns before the frame's turn
-    std::unique_ptr<Vec3[]> rays;
+    RayTable rays;
     Material materials[2];        // mirror, textured
     Sphere ball;
     Disc disc;

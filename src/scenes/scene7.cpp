@@ -20,8 +20,8 @@ constexpr int kClockStep = -4;
 
 Scene7::Scene7()
 {
-    materials[0].reflective = 1;
-    materials[1] = {FixLiteral(15.0), FixLiteral(150.0), 0, 0, 1};
+    materials[0] = {.reflective = 1};
+    materials[1] = {.ambient = FixLiteral(15.0), .diffuse = FixLiteral(150.0), .textured = 1};
 
     Configure(ball, {0, 0, 0}, FixLiteral(1.5), &materials[0]);
     ball.receivesShadow = 0;
@@ -39,7 +39,7 @@ Scene7::Scene7()
 void Scene7::Start()
 {
     InstallScene({&columns[0], &columns[1], &columns[2], &columns[3], &ball, &disc},
-                 light, {-56, kCameraPos, FixLiteral(10.0), FixLiteral(17.0), rays.get()});
+                 light, {-56, kCameraPos, FixLiteral(10.0), FixLiteral(17.0), &rays});
     riseSpeed = 0;
     riseFrames = 0;
 }

@@ -3,9 +3,8 @@
 // mirror ball rises out of the disc with growing speed.
 #pragma once
 
-#include <memory>
-
 #include "primitives/primitives.h"
+#include "render/ray_table.h"
 #include "scenes/scene.h"
 
 class Scene7 : public Scene {
@@ -19,7 +18,7 @@ public:
     void StepClock();
 
     Vec3 basePositions[4];        // columns before the frame's turn
-    std::unique_ptr<Vec3[]> rays;
+    RayTable rays;
     Material materials[2];        // mirror, textured
     Sphere ball;
     Disc disc;

@@ -1,5 +1,6 @@
 #include "scenes/scene8.h"
 
+#include "assets/shade_table.h"
 #include "math/trig.h"
 #include "render/frame.h"
 #include "render/render_state.h"
@@ -25,8 +26,8 @@ constexpr int kClockStep = 14;
 
 Scene8::Scene8()
 {
-    materials[0] = {FixLiteral(15.0), FixLiteral(150.0), 0, 64256, 1};
-    materials[1] = {FixLiteral(15.0), FixLiteral(150.0), 0, 64256, 0};
+    materials[0] = {.ambient = FixLiteral(15.0), .diffuse = FixLiteral(150.0), .colourBase = kPaleGoldBase, .textured = 1};
+    materials[1] = {.ambient = FixLiteral(15.0), .diffuse = FixLiteral(150.0), .colourBase = kPaleGoldBase};
 
     Configure(tube, {0, 0, 0}, FixLiteral(2.0), &materials[0]);
     tube.castsShadow = 0;
@@ -51,7 +52,7 @@ Scene8::Scene8()
 void Scene8::Start()
 {
     InstallScene({&tube, &spheres[0], &spheres[1], &spheres[2], &spheres[3], &spheres[4], &spheres[5]},
-                 light, {100, kCameraPos, FixLiteral(8.0), FixLiteral(15.0), rays.get()});
+                 light, {100, kCameraPos, FixLiteral(8.0), FixLiteral(15.0), &rays});
     sceneShift = 0;
     sinkSpeed = kSinkSpeed;
 }

@@ -4,9 +4,8 @@
 // bottom reappearing at the top.
 #pragma once
 
-#include <memory>
-
 #include "primitives/primitives.h"
+#include "render/ray_table.h"
 #include "scenes/scene.h"
 
 class Scene8 : public Scene {
@@ -20,7 +19,7 @@ public:
     void StepClock();
 
     Vec3 basePositions[6];        // spheres before the frame's turn; y carries the sinking
-    std::unique_ptr<Vec3[]> rays;
+    RayTable rays;
     Material materials[2];        // tube, spheres
     Sphere spheres[6];
     TubeY tube;

@@ -1,5 +1,8 @@
 #include "scenes/scene_build.h"
 
+#include <memory>
+#include <utility>
+
 #include "render/camera.h"
 #include "render/render_state.h"
 
@@ -10,12 +13,12 @@ void Configure(Primitive& object, const Vec3& position, Fixed size, Material* ma
     object.material = material;
 }
 
-std::unique_ptr<Vec3[]> BuildSceneCamera(const Vec3& target, const Vec3& position, int rollAngle)
+RayTable BuildSceneCamera(const Vec3& target, const Vec3& position, int rollAngle)
 {
     cameraTarget = target;
     cameraPos = position;
     // Every entry is written by BuildRayTable; no need to clear 700 KB first.
-    std::unique_ptr<Vec3[]> table = std::make_unique_for_overwrite<Vec3[]>(kGridPoints);
-    BuildRayTable(table.get(), rollAngle);
-    return table;
+    std::unique_ptr<Vec3[]> directions = std::make_unique_for_overwrite<Vec3[]>(kGridPoints);
+    BuildRayTable(directions.get(), rollAngle);
+    return RayTable(std::move(directions));
 }

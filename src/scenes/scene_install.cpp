@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "render/primary_culling.h"
+#include "render/ray_table.h"
 #include "render/render_state.h"
 
 void InstallScene(std::initializer_list<Primitive*> registered, Light& light, const SceneInstall& values)
@@ -21,6 +21,5 @@ void InstallScene(std::initializer_list<Primitive*> registered, Light& light, co
     fogScale = FixRecip(values.farDistance - values.fogStart);
     activeTexture = textureMaps[0];
     activeShadeTable = shadeTables[0];
-    rayTable = values.rays;
-    ForgetRayTileRanges();
+    UseRayTable(*values.rays);
 }

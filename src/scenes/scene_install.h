@@ -8,13 +8,14 @@
 
 #include "math/vec3.h"
 #include "primitives/primitive.h"
+#include "render/ray_table.h"
 
 struct SceneInstall {
     int clock;              // sceneClock at frame 1
     Vec3 camera;            // cameraPos; cameraTarget is only needed for the ray table
     Fixed fogStart;
     Fixed farDistance;
-    const Vec3* rays;
+    const RayTable* rays;   // rayTable and its tile ranges
 };
 
 // Entries of objects beyond the registered ones are left as they are.

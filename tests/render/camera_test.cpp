@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "render/camera.h"
+#include "render/ray_table.h"
 #include "render/render_state.h"
 
 namespace {
@@ -105,4 +108,44 @@ TEST(BuildRayTable, EveryEntryOfEverySceneCameraIsNormalised)
         highest = std::max(highest, high);
     }
     EXPECT_EQ(highest, 6);
+}
+
+// Each tile's range is exactly the least and greatest of each component over
+// the tile's rays, the last row and column of tiles being partial; the
+// ranges move with the table and are installed with it.
+TEST(RayTable, TileRangesAreExactAndTravelWithTheTable)
+{
+    const std::vector<Vec3> built = Build({FixFromInt(1), FixFromInt(3), FixFromInt(-6)}, {0, FixFromInt(-8), 0}, 40);
+    auto directions = std::make_unique<Vec3[]>(kGridPoints);
+    std::copy(built.begin(), built.end(), directions.get());
+    RayTable moved(std::move(directions));
+    const RayTable table = std::move(moved);
+
+    std::vector<RayRange> slow(kCullTiles, RayRange{{INT32_MAX, INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN, INT32_MIN}});
+    for (int y = 0; y < kGridHeight; ++y) {
+        for (int x = 0; x < kGridWidth; ++x) {
+            RayRange& r = slow[(y / 16) * 11 + x / 32];
+            const Vec3& d = Entry(built, x, y);
+            const Fixed c[3] = {d.x, d.y, d.z};
+            for (int a = 0; a < 3; ++a) {
+                r.lo[a] = std::min(r.lo[a], c[a]);
+                r.hi[a] = std::max(r.hi[a], c[a]);
+            }
+        }
+    }
+    ASSERT_EQ(kCullTiles, 11 * 12);
+    for (int tile = 0; tile < kCullTiles; ++tile) {
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_EQ(table.TileRanges()[tile].lo[a], slow[tile].lo[a]) << "tile " << tile << " axis " << a;
+            EXPECT_EQ(table.TileRanges()[tile].hi[a], slow[tile].hi[a]) << "tile " << tile << " axis " << a;
+        }
+    }
+    EXPECT_EQ(CullTileOf(320, 180), kCullTiles - 1);
+
+    UseRayTable(table);
+    EXPECT_EQ(rayTable, table.Directions());
+    EXPECT_EQ(rayTileRanges, table.TileRanges());
+    EXPECT_EQ(&table[kGridPoints - 1], table.Directions() + kGridPoints - 1);
+    rayTable = nullptr;
+    rayTileRanges = nullptr;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -19,16 +20,18 @@ int Grid(int x, int y) { return x + kGridWidth * y; }
 // probes can answer by position; traces are counted per grid point.
 class FrameTest : public RenderFixture {
 protected:
-    std::vector<Vec3> rays = std::vector<Vec3>(kGridPoints);
+    RayTable rays;
     std::vector<int> traces = std::vector<int>(kGridPoints, 0);
     Material flat;
 
     void SetUp() override
     {
         RenderFixture::SetUp();
+        auto directions = std::make_unique<Vec3[]>(kGridPoints);
         for (int y = 0; y < kGridHeight; ++y)
-            for (int x = 0; x < kGridWidth; ++x) rays[Grid(x, y)] = {x, y, kFixedOne};
-        rayTable = rays.data();
+            for (int x = 0; x < kGridWidth; ++x) directions[Grid(x, y)] = {x, y, kFixedOne};
+        rays = RayTable(std::move(directions));
+        UseRayTable(rays);
         std::fill(frame.begin(), frame.end(), kSentinel);
         flat.colourBase = 1000;
     }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "primitives/primitive.h"
-#include "render/primary_culling.h"
+#include "render/ray_table.h"
 #include "render/render_buffers.h"
 #include "render/renderer.h"
 
@@ -97,8 +97,7 @@ protected:
         fadeStep = 0;
         frameStamp = 0;
         rayTable = nullptr;
-        // A test's table may reuse a freed one's address with other rays.
-        ForgetRayTileRanges();
+        rayTileRanges = nullptr;
     }
 
     void TearDown() override
@@ -112,6 +111,7 @@ protected:
         objectCount = 0;
         lightCount = 0;
         rayTable = nullptr;
+        rayTileRanges = nullptr;
     }
 
     void Install(std::initializer_list<Primitive*> list)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "primitives/primitives.h"
@@ -17,7 +18,7 @@ int Grid(int x, int y) { return x + kGridWidth * y; }
 // resting on it in front of the camera, one light above and to the side.
 class WholeFrameTest : public RenderFixture {
 protected:
-    std::vector<Vec3> rays = std::vector<Vec3>(kGridPoints);
+    RayTable rays;
     Material floorSurface, ballSurface;
     Plane floor;
     Sphere ball;
@@ -29,8 +30,10 @@ protected:
         SetupProjection();
         cameraPos = {0, F(1.0), F(-5.0)};
         cameraTarget = {0, F(1.0), 0};
-        BuildRayTable(rays.data(), 0);
-        rayTable = rays.data();
+        auto directions = std::make_unique<Vec3[]>(kGridPoints);
+        BuildRayTable(directions.get(), 0);
+        rays = RayTable(std::move(directions));
+        UseRayTable(rays);
 
         floorSurface.textured = 1;
         floor.material = &floorSurface;

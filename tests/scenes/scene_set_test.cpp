@@ -67,7 +67,7 @@ TEST_F(SceneSetTest, StartInstallsTheScene)
         Scene* scene;
         std::vector<Primitive*> registered;
         Light* light;
-        const Vec3* rays;
+        const RayTable* rays;
         int clock;
         Vec3 camera;
         Fixed fogStart, farDistance;
@@ -75,34 +75,34 @@ TEST_F(SceneSetTest, StartInstallsTheScene)
         {&s.scene1,
          {&s.scene1.rails[0], &s.scene1.rails[1], &s.scene1.rails[2], &s.scene1.rails[3], &s.scene1.bars[0],
           &s.scene1.bars[1], &s.scene1.bars[2], &s.scene1.bars[3], &s.scene1.tube},
-         &s.scene1.light, s.scene1.rays.get(), 0, {58982, -150732, -196608}, 7 * 65536, 12 * 65536},
+         &s.scene1.light, &s.scene1.rays, 0, {58982, -150732, -196608}, 7 * 65536, 12 * 65536},
         {&s.scene2,
          {&s.scene2.ground, &s.scene2.rails[0], &s.scene2.rails[1], &s.scene2.bars[0], &s.scene2.bars[1],
           &s.scene2.bars[2], &s.scene2.tube},
-         &s.scene2.light, s.scene2.rays.get(), 0, {-45875, 196608, -196608}, 10 * 65536, 17 * 65536},
+         &s.scene2.light, &s.scene2.rays, 0, {-45875, 196608, -196608}, 10 * 65536, 17 * 65536},
         {&s.scene3,
          {&s.scene3.orbiters[0], &s.scene3.orbiters[1], &s.scene3.orbiters[2], &s.scene3.core, &s.scene3.dome},
-         &s.scene3.light, s.scene3.rays.get(), 0, {131072, 131072, -327680}, 1540096, 1867776},
+         &s.scene3.light, &s.scene3.rays, 0, {131072, 131072, -327680}, 1540096, 1867776},
         {&s.scene4,
          {&s.scene4.columns[0], &s.scene4.columns[1], &s.scene4.columns[2], &s.scene4.columns[3], &s.scene4.ground,
           &s.scene4.ball, &s.scene4.disc},
-         &s.scene4.light, s.scene4.rays.get(), -60, {0, 393216, -557056}, 10 * 65536, 17 * 65536},
+         &s.scene4.light, &s.scene4.rays, -60, {0, 393216, -557056}, 10 * 65536, 17 * 65536},
         {&s.scene5,
          {&s.scene5.columns[0], &s.scene5.columns[1], &s.scene5.columns[2], &s.scene5.columns[3], &s.scene5.ground,
           &s.scene5.ball, &s.scene5.disc},
-         &s.scene5.light, s.scene5.rays.get(), -60, {0, 393216, -557056}, 10 * 65536, 17 * 65536},
+         &s.scene5.light, &s.scene5.rays, -60, {0, 393216, -557056}, 10 * 65536, 17 * 65536},
         {&s.scene6,
          {&s.scene6.columns[0], &s.scene6.columns[1], &s.scene6.columns[2], &s.scene6.columns[3], &s.scene6.ball,
           &s.scene6.disc},
-         &s.scene6.light, s.scene6.rays.get(), -56, {0, 98304, 294912}, 10 * 65536, 17 * 65536},
+         &s.scene6.light, &s.scene6.rays, -56, {0, 98304, 294912}, 10 * 65536, 17 * 65536},
         {&s.scene7,
          {&s.scene7.columns[0], &s.scene7.columns[1], &s.scene7.columns[2], &s.scene7.columns[3], &s.scene7.ball,
           &s.scene7.disc},
-         &s.scene7.light, s.scene7.rays.get(), -56, {0, 98304, 294912}, 10 * 65536, 17 * 65536},
+         &s.scene7.light, &s.scene7.rays, -56, {0, 98304, 294912}, 10 * 65536, 17 * 65536},
         {&s.scene8,
          {&s.scene8.tube, &s.scene8.spheres[0], &s.scene8.spheres[1], &s.scene8.spheres[2], &s.scene8.spheres[3],
           &s.scene8.spheres[4], &s.scene8.spheres[5]},
-         &s.scene8.light, s.scene8.rays.get(), 100, {0, -1048576, -98304}, 8 * 65536, 15 * 65536},
+         &s.scene8.light, &s.scene8.rays, 100, {0, -1048576, -98304}, 8 * 65536, 15 * 65536},
     };
     for (int n = 0; n < kSceneCount; ++n) {
         const auto& c = cases[n];
@@ -122,7 +122,8 @@ TEST_F(SceneSetTest, StartInstallsTheScene)
         EXPECT_EQ(fogStart, c.fogStart);
         EXPECT_EQ(farDistance, c.farDistance);
         EXPECT_EQ(fogScale, FixRecip(c.farDistance - c.fogStart));
-        EXPECT_EQ(rayTable, c.rays);
+        EXPECT_EQ(rayTable, c.rays->Directions());
+        EXPECT_EQ(rayTileRanges, c.rays->TileRanges());
         EXPECT_EQ(activeTexture, textureMaps[0]);
         EXPECT_EQ(activeShadeTable, shadeTables[0]);
         for (int i = 0; i < objectCount; ++i)

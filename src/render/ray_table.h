@@ -1,0 +1,47 @@
+// A scene's primary-ray table as one object: the kGridPoints directions in
+// grid order and, measured from them once, the exact range of their
+// components over each 32 x 16 culling tile. Neither changes after
+// construction, so the ranges always describe the directions beside them.
+#pragma once
+
+#include <memory>
+
+#include "math/vec3.h"
+#include "render/render_state.h"
+
+constexpr int kCullTileShiftX = 5;
+constexpr int kCullTileShiftY = 4;
+constexpr int kCullTilesAcross = ((kGridWidth - 1) >> kCullTileShiftX) + 1;
+constexpr int kCullTilesDown = ((kGridHeight - 1) >> kCullTileShiftY) + 1;
+constexpr int kCullTiles = kCullTilesAcross * kCullTilesDown;
+
+// Tile of grid point (x, y).
+constexpr int CullTileOf(int x, int y)
+{
+    return (y >> kCullTileShiftY) * kCullTilesAcross + (x >> kCullTileShiftX);
+}
+
+// Inclusive range of each component (x, y, z) of a tile's ray directions.
+struct RayRange {
+    Fixed lo[3];
+    Fixed hi[3];
+};
+
+class RayTable {
+public:
+    RayTable() = default;  // no directions: install none
+
+    // Takes kGridPoints directions in grid order and measures their tiles.
+    explicit RayTable(std::unique_ptr<Vec3[]> directions);
+
+    const Vec3* Directions() const { return directions.get(); }
+    const RayRange* TileRanges() const { return tileRanges.get(); }
+    const Vec3& operator[](int gridIndex) const { return directions[gridIndex]; }
+
+private:
+    std::unique_ptr<Vec3[]> directions;
+    std::unique_ptr<RayRange[]> tileRanges;
+};
+
+// Makes table the active one: rayTable and rayTileRanges, always together.
+void UseRayTable(const RayTable& table);
