@@ -14,14 +14,6 @@
 
 namespace {
 
-PlatformOptions HeadlessDefaults()
-{
-    PlatformOptions options;
-    options.headless = true;
-    return options;
-}
-
-PlatformOptions currentOptions = HeadlessDefaults();
 std::unique_ptr<PlatformBackend> backend;
 std::string lastError;
 bool started = false;
@@ -35,7 +27,6 @@ void BackToDefaults()
     std::string unused;
     StartFrameOutput(FrameOutputOptions(), &unused);
     ResetExitLatch();
-    currentOptions = HeadlessDefaults();
     SetPlatformVerbose(false);
 }
 
@@ -56,30 +47,30 @@ PlatformStartupResult PlatformStartup(const PlatformOptions& options)
 {
     if (started)
         PlatformShutdown();
-    currentOptions = options;
-    if (currentOptions.scale < 1)
-        currentOptions.scale = 1;
-    if (!currentOptions.recordPath.empty() || !currentOptions.audioPath.empty())
-        currentOptions.headless = true;
+    PlatformOptions run = options;
+    if (run.scale < 1)
+        run.scale = 1;
+    if (!run.recordPath.empty() || !run.audioPath.empty())
+        run.headless = true;
     lastError.clear();
-    SetPlatformVerbose(currentOptions.verbose);
+    SetPlatformVerbose(run.verbose);
     PlatformLog("PlatformStartup(%s%s, scale %d%s%s)", options.headless ? "headless" : "display",
-                options.window ? " window" : "", currentOptions.scale, options.mute ? ", mute" : "",
+                options.window ? " window" : "", run.scale, options.mute ? ", mute" : "",
                 options.checksums ? ", checksums" : "");
     ResetExitLatch();
 
     // Check the output directory before any window appears.
     FrameOutputOptions frames;
-    frames.framesDir = currentOptions.framesDir;
-    frames.checksums = currentOptions.checksums;
-    frames.exitAfter = currentOptions.exitAfter;
+    frames.framesDir = run.framesDir;
+    frames.checksums = run.checksums;
+    frames.exitAfter = run.exitAfter;
     std::string error;
     if (!StartFrameOutput(frames, &error)) {
         BackToDefaults();
         lastError = error;
         return PlatformStartupResult::kFramesDirUnusable;
     }
-    backend = OpenBackend(currentOptions, &error);
+    backend = OpenBackend(run, &error);
     if (!backend) {
         BackToDefaults();
         lastError = error;
@@ -89,10 +80,10 @@ PlatformStartupResult PlatformStartup(const PlatformOptions& options)
     InstallExitSignals();
 
     RecordingOptions recording;
-    recording.videoPath = currentOptions.recordPath;
-    recording.audioPath = currentOptions.audioPath;
-    recording.scale = currentOptions.scale;
-    recording.expectedFrames = currentOptions.recordFrames;
+    recording.videoPath = run.recordPath;
+    recording.audioPath = run.audioPath;
+    recording.scale = run.scale;
+    recording.expectedFrames = run.recordFrames;
     if (!StartRecording(recording, &error)) {
         BackToDefaults();
         lastError = error;
@@ -114,11 +105,8 @@ void PlatformShutdown()
     backend.reset();
     RestoreExitSignals();
     std::fflush(stdout);
-    currentOptions = HeadlessDefaults();
     SetPlatformVerbose(false);
     started = false;
 }
-
-const PlatformOptions& PlatformConfig() { return currentOptions; }
 
 const std::string& PlatformError() { return lastError; }

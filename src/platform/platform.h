@@ -58,8 +58,5 @@ PlatformStartupResult PlatformStartup(const PlatformOptions& options);
 // unfinished recording, restores the signal handlers. Safe to call twice.
 void PlatformShutdown();
 
-// The options of the current run (defaults before PlatformStartup).
-const PlatformOptions& PlatformConfig();
-
 // The reason of the last failed PlatformStartup, without a trailing newline.
 const std::string& PlatformError();
