@@ -1,11 +1,14 @@
 #include "assets/replace_file.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+
+#include "platform/base/replace_files.h"
 
 namespace {
 
@@ -14,30 +17,31 @@ std::string Reason(const std::string& path, const char* what, int error)
     return path + ": " + what + ": " + std::strerror(error);
 }
 
-// Creates a new temporary beside path and writes the bytes; returns its name
-// or an empty string with error set.
+// Creates a new hidden temporary beside path and writes the bytes; returns
+// its name or an empty string with error set.
 std::string WriteTemporary(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error)
 {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temp = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-        // "x": never reuse an existing file, so a clash tries the next name.
-        std::FILE* file = std::fopen(temp.c_str(), "wbx");
-        if (!file) {
-            if (errno == EEXIST)
-                continue;
-            error = Reason(path, "cannot create a file beside it", errno);
-            return {};
-        }
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        const int writeErrno = errno;
-        const bool closed = std::fclose(file) == 0;
-        if (written && closed)
-            return temp;
-        error = Reason(path, "cannot write", written ? errno : writeErrno);
-        std::remove(temp.c_str());
+    std::string temp = TemporaryPatternBeside(path, ".tmp");
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        error = Reason(path, "cannot create a file beside it", errno);
         return {};
     }
-    error = path + ": cannot find a free temporary name beside it";
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            break;
+        done += static_cast<size_t>(wrote);
+    }
+    const int writeErrno = done < bytes.size() ? (errno ? errno : ENOSPC) : 0;
+    const bool closed = close(fd) == 0;
+    if (writeErrno == 0 && closed)
+        return temp;
+    error = Reason(path, "cannot write", writeErrno ? writeErrno : errno);
+    std::remove(temp.c_str());
     return {};
 }
 
@@ -45,9 +49,13 @@ std::string WriteTemporary(const std::string& path, const std::vector<uint8_t>& 
 
 std::string WriteFilesReplacing(const std::vector<OutputFile>& files)
 {
-    std::vector<std::string> temps;
+    std::vector<Replacement> replacements;
     std::string error;
     for (const auto& [path, bytes] : files) {
+        if (path.empty()) {
+            error = "an output file name is empty";
+            break;
+        }
         // Renaming over a device or a FIFO would replace the node itself.
         std::error_code ec;
         const auto status = std::filesystem::status(path, ec);
@@ -62,23 +70,15 @@ std::string WriteFilesReplacing(const std::vector<OutputFile>& files)
         std::string temp = WriteTemporary(path, bytes, error);
         if (temp.empty())
             break;
-        temps.push_back(std::move(temp));
+        replacements.push_back({std::move(temp), path});
     }
-    size_t renamed = 0;
     if (error.empty()) {
-        for (; renamed < files.size(); ++renamed) {
-            if (std::rename(temps[renamed].c_str(), files[renamed].first.c_str()) != 0) {
-                error = Reason(files[renamed].first, "cannot replace", errno);
-                break;
-            }
-        }
+        const ReplaceOutcome outcome = ReplaceAllOrNothing(replacements);
+        if (outcome.ok)
+            return {};
+        error = files[outcome.failed].first + ": cannot replace: " + outcome.reason;
     }
-    if (error.empty())
-        return {};
-    // Leave no mixture of new and old outputs.
-    for (size_t i = 0; i < renamed; ++i)
-        std::remove(files[i].first.c_str());
-    for (size_t i = renamed; i < temps.size(); ++i)
-        std::remove(temps[i].c_str());
+    for (const Replacement& r : replacements)
+        std::remove(r.temporary.c_str());
     return error;
 }

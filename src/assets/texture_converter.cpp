@@ -3,27 +3,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "assets/replace_file.h"
 #include "assets/tga_header.h"
+#include "platform/base/replace_files.h"
 
 namespace {
 
 int Channel(uint16_t colour, int shift) { return (colour >> shift) & 0x1F; }
-
-bool SameFile(const std::string& a, const std::string& b)
-{
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::equivalent(a, b, ec))
-        return true;
-    const fs::path ca = fs::weakly_canonical(a, ec);
-    if (ec)
-        return false;
-    const fs::path cb = fs::weakly_canonical(b, ec);
-    return !ec && ca == cb;
-}
 
 } // namespace
 
@@ -110,11 +97,16 @@ ConvertOutcome ConvertTgaToTexture(const std::string& tgaPath, const std::string
                                    const std::string& palettePath)
 {
     ConvertOutcome outcome;
-    if (SameFile(tgaPath, rawPath) || SameFile(tgaPath, palettePath)) {
+    if (tgaPath.empty() || rawPath.empty() || palettePath.empty()) {
+        outcome.error = std::string("the ") + (tgaPath.empty() ? "picture" : rawPath.empty() ? "map" : "palette") +
+                        " file name is empty";
+        return outcome;
+    }
+    if (SameOutputFile(tgaPath, rawPath) || SameOutputFile(tgaPath, palettePath)) {
         outcome.error = tgaPath + ": refusing to write over the input picture";
         return outcome;
     }
-    if (SameFile(rawPath, palettePath)) {
+    if (SameOutputFile(rawPath, palettePath)) {
         outcome.error = rawPath + ": the map and the palette need two different files";
         return outcome;
     }

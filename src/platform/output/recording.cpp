@@ -17,6 +17,7 @@
 #include "platform/base/display_layout.h"
 #include "platform/base/exit_latch.h"
 #include "platform/base/log.h"
+#include "platform/base/replace_files.h"
 #include "platform/handheld/clock.h"
 #include "platform/output/frame_output.h"
 #include "platform/output/record_format.h"
@@ -140,12 +141,6 @@ bool CheckTarget(const std::string& path, std::string* reason)
     return true;
 }
 
-// A hidden name beside the target, unique to this run.
-std::string TemporaryPattern(const std::string& target, const char* tag)
-{
-    return DirectoryOf(target) + "/." + fs::path(target).filename().string() + tag + "-XXXXXX";
-}
-
 bool StartVideo(Session& s, std::string* error)
 {
     std::string reason;
@@ -165,7 +160,7 @@ bool StartVideo(Session& s, std::string* error)
                  "'sudo apt-get install ffmpeg')";
         return false;
     }
-    std::string pattern = TemporaryPattern(s.videoTarget, ".recording");
+    std::string pattern = TemporaryPatternBeside(s.videoTarget, ".recording");
     if (!mkdtemp(pattern.data())) {
         *error = "cannot record " + s.videoTarget + ": cannot create a file in " + DirectoryOf(s.videoTarget) + ": " +
                  std::strerror(errno);
@@ -198,17 +193,14 @@ bool StartSoundtrack(Session& s, std::string* error)
         *error = "cannot write " + target + ": " + reason;
         return false;
     }
-    std::string pattern = TemporaryPattern(target, ".part");
+    std::string pattern = TemporaryPatternBeside(target, ".part");
     const int fd = mkstemp(pattern.data());
     if (fd < 0) {
         *error = "cannot write " + target + ": cannot create a file in " + DirectoryOf(target) + ": " +
                  std::strerror(errno);
         return false;
     }
-    // mkstemp makes it private; the finished file gets the usual permissions.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    // Private until it is finished: the rename gives it its permissions.
     close(fd);
     s.audioTemp = pattern;
     if (!s.audioTrack.Open(s.audioTemp, kCaptureRate, &reason)) {
@@ -262,21 +254,22 @@ bool Complete(Session& s, std::string* reason)
         *reason = "writing in " + DirectoryOf(s.audioTarget) + ": " + *reason;
         return false;
     }
+    std::vector<Replacement> files;
     if (!s.videoTarget.empty()) {
         s.progress.Stage("finishing the picture, then adding the sound");
         const std::string output = s.workDir + "/recording" + s.format->extension;
         if (s.video.Finish(s.mixTrackPath, output, reason) != VideoRecorder::Outcome::kOk)
             return false;
-        if (std::rename(output.c_str(), s.videoTarget.c_str()) != 0) {
-            *reason = std::string("cannot give it its name: ") + std::strerror(errno);
-            return false;
-        }
+        files.push_back({output, s.videoTarget});
     }
-    if (!s.audioTarget.empty() && std::rename(s.audioTemp.c_str(), s.audioTarget.c_str()) != 0) {
-        *reason = "cannot give " + s.audioTarget + " its name: " + std::strerror(errno);
-        // Both files or neither.
-        if (!s.videoTarget.empty())
-            std::remove(s.videoTarget.c_str());
+    if (!s.audioTarget.empty())
+        files.push_back({s.audioTemp, s.audioTarget});
+    // Both files or neither, and never at the cost of the old ones.
+    const ReplaceOutcome replaced = ReplaceAllOrNothing(files);
+    if (!replaced.ok) {
+        *reason = replaced.failed == 0 && !s.videoTarget.empty()
+                      ? "cannot give it its name: " + replaced.reason
+                      : "cannot give " + s.audioTarget + " its name: " + replaced.reason;
         return false;
     }
     s.audioTemp.clear();
@@ -307,6 +300,11 @@ bool StartRecording(const RecordingOptions& options, std::string* error)
     s.audioTarget = options.audioPath;
     s.scale = options.scale;
     s.startTime = ClockNow();
+    if (!s.videoTarget.empty() && !s.audioTarget.empty() && SameOutputFile(s.videoTarget, s.audioTarget)) {
+        *error = "cannot record " + s.videoTarget + ": --audio " + s.audioTarget + " names the same file";
+        EndSession();
+        return false;
+    }
     if ((!s.audioTarget.empty() && !StartSoundtrack(s, error)) || (!s.videoTarget.empty() && !StartVideo(s, error))) {
         EndSession();
         return false;

@@ -1,0 +1,152 @@
+#include "platform/base/replace_files.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string DirectoryOf(const std::string& path)
+{
+    const fs::path parent = fs::path(path).parent_path();
+    return parent.empty() ? "." : parent.string();
+}
+
+mode_t NewFileMode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// A new hidden hard link to target; empty with *error set when none can be made.
+std::string KeepOldFile(const std::string& target, std::string* error)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = TemporaryPatternBeside(target, ".old");
+        const int fd = mkstemp(name.data());
+        if (fd < 0)
+            break;
+        // mkstemp only picks the free name; link() needs it absent.
+        close(fd);
+        unlink(name.c_str());
+        if (link(target.c_str(), name.c_str()) == 0)
+            return name;
+        if (errno != EEXIST)
+            break;
+    }
+    *error = std::string("cannot keep the old file while replacing it: ") + std::strerror(errno);
+    return {};
+}
+
+// Why target cannot be replaced; empty when it can.
+std::string CheckTarget(const std::string& target)
+{
+    struct stat info;
+    if (stat(target.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return "it is a directory";
+        if (!S_ISREG(info.st_mode))
+            return "it exists and is not a regular file";
+    }
+    const std::string dir = DirectoryOf(target);
+    if (access(dir.c_str(), W_OK | X_OK) != 0)
+        return "cannot write in " + dir + ": " + std::strerror(errno);
+    return {};
+}
+
+} // namespace
+
+std::string TemporaryPatternBeside(const std::string& target, const std::string& tag)
+{
+    const std::string dir = DirectoryOf(target);
+    std::string name = fs::path(target).filename().string();
+    long limit = pathconf(dir.c_str(), _PC_NAME_MAX);
+    if (limit <= 0)
+        limit = NAME_MAX;
+    const std::string suffix = tag + "-XXXXXX";
+    const long room = limit - 1 - static_cast<long>(suffix.size());
+    if (room > 0 && static_cast<long>(name.size()) > room) {
+        size_t cut = static_cast<size_t>(room);
+        // Never split a UTF-8 character.
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        name.resize(cut);
+    }
+    return dir + "/." + name + suffix;
+}
+
+bool SameOutputFile(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec))
+        return true;
+    // Resolve the directories only, so a symbolic link as the target stays a
+    // name of its own; then also what a link at the end leads to.
+    const auto entry = [](const std::string& path) {
+        std::error_code ignored;
+        const fs::path whole = fs::absolute(path, ignored);
+        return fs::weakly_canonical(whole.parent_path(), ignored) / whole.filename();
+    };
+    const auto resolved = [](const std::string& path) {
+        std::error_code ignored;
+        return fs::weakly_canonical(fs::absolute(path, ignored), ignored);
+    };
+    return entry(a) == entry(b) || resolved(a) == resolved(b);
+}
+
+ReplaceOutcome ReplaceAllOrNothing(const std::vector<Replacement>& files)
+{
+    ReplaceOutcome outcome;
+    std::vector<std::string> kept(files.size());
+    const auto fail = [&](size_t index, std::string reason) {
+        outcome.ok = false;
+        outcome.failed = index;
+        outcome.reason = std::move(reason);
+    };
+    const mode_t newMode = NewFileMode();
+    for (size_t i = 0; i < files.size() && outcome.ok; ++i) {
+        const std::string& target = files[i].target;
+        if (std::string why = CheckTarget(target); !why.empty()) {
+            fail(i, why);
+            break;
+        }
+        struct stat info;
+        const bool exists = stat(target.c_str(), &info) == 0;
+        if (chmod(files[i].temporary.c_str(), exists ? info.st_mode & 07777 : newMode) != 0) {
+            fail(i, std::string("cannot set its permissions: ") + std::strerror(errno));
+            break;
+        }
+        // The last rename is the last step: its old file needs no keeping.
+        std::string why;
+        if (exists && i + 1 < files.size() && (kept[i] = KeepOldFile(target, &why)).empty())
+            fail(i, why);
+    }
+    size_t renamed = 0;
+    for (; outcome.ok && renamed < files.size(); ++renamed) {
+        if (std::rename(files[renamed].temporary.c_str(), files[renamed].target.c_str()) != 0) {
+            fail(renamed, std::strerror(errno));
+            break;
+        }
+    }
+    if (!outcome.ok) {
+        for (size_t i = 0; i < renamed; ++i) {
+            if (kept[i].empty())
+                std::remove(files[i].target.c_str());
+            else if (std::rename(kept[i].c_str(), files[i].target.c_str()) != 0)
+                kept[i].clear();  // better the old file under its hidden name than lost
+        }
+    }
+    for (const std::string& name : kept)
+        if (!name.empty())
+            std::remove(name.c_str());
+    return outcome;
+}
