@@ -153,6 +153,26 @@ std::vector<std::string> Entries(const fs::path& dir)
     return names;
 }
 
+// A stand-in for ffmpeg, first on PATH: it reads the picture, writes "new
+// video" as every output and, when it finishes (muxes the sound in), runs
+// `onFinish` first. The environment assignment that puts it there.
+std::string FakeFfmpeg(const fs::path& bin, const std::string& onFinish)
+{
+    fs::create_directories(bin);
+    WriteAll(bin / "ffmpeg", "#!/bin/sh\n"
+                             "for out; do :; done\n"
+                             "case \"$out\" in\n"
+                             "*/video.mkv) cat >/dev/null ;;\n"
+                             "*) " + onFinish + " ;;\n"
+                             "esac\n"
+                             "printf 'new video' >\"$out\"\n");
+    fs::permissions(bin / "ffmpeg", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                          fs::perms::others_read | fs::perms::others_exec);
+    return "PATH=" + Quote(bin.string()) + ":\"$PATH\"";
+}
+
+fs::perms Mode(const fs::path& file) { return fs::status(file).permissions() & fs::perms::mask; }
+
 std::string FramePng(const fs::path& dir, int frame)
 {
     char name[32];
@@ -439,6 +459,105 @@ TEST(Record, FullDiskLeavesNoFile)
     EXPECT_EQ(status, 1) << err;
     EXPECT_NE(err.find("No space left on device; nothing was written"), std::string::npos) << err;
     EXPECT_EQ(ReadAll(dir / "listing"), "") << "left on the full disk";
+}
+
+TEST(Record, AFailedFinalRenameKeepsTheOldFiles)
+{
+    // Each fault strikes after the picture is encoded, when the files are
+    // about to get their names.
+    struct Case {
+        const char* name;
+        std::string onFinish;  // run in the audio directory
+        std::string mentions;
+    };
+    const Case cases[] = {
+        // The video's rename succeeds, the soundtrack's then fails.
+        {"soundtrack temporary gone", "rm -f \"$AUDIO_DIR\"/.b.wav.part-*", "No such file or directory"},
+        {"soundtrack target now a directory", "rm -f \"$AUDIO_DIR\"/b.wav && mkdir -p \"$AUDIO_DIR\"/b.wav/x",
+         "its name: it is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const fs::path video = dir.path() / "a.mp4", audioDir = dir.path() / "sound", audio = audioDir / "b.wav";
+        fs::create_directory(audioDir);
+        WriteAll(video, "old video");
+        WriteAll(audio, "old sound");
+        const std::string path = FakeFfmpeg(dir.path() / "bin", c.onFinish);
+        const Result run = RunVelmora({"--record", video.string(), "--audio", audio.string(), "--exit-after", "3"},
+                                      "AUDIO_DIR=" + Quote(audioDir.string()) + " " + path);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find(c.mentions + "; nothing was written"), std::string::npos) << run.err;
+        EXPECT_EQ(ReadAll(video), "old video");
+        EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"a.mp4", "bin", "sound"})) << "nothing hidden left";
+        if (fs::is_regular_file(audio)) {
+            EXPECT_EQ(ReadAll(audio), "old sound");
+        }
+        EXPECT_EQ(Entries(audioDir), std::vector<std::string>{"b.wav"});
+    }
+}
+
+TEST(Record, ReplacedFilesKeepTheirModeAndNewOnesFollowTheUmask)
+{
+    ScratchDir dir;
+    const std::string path = FakeFfmpeg(dir.path() / "bin", ":");
+    const fs::path old = dir.path() / "old", fresh = dir.path() / "new";
+    fs::create_directory(old);
+    fs::create_directory(fresh);
+    for (const char* name : {"a.mp4", "b.wav"}) {
+        WriteAll(old / name, "old");
+        fs::permissions(old / name, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    for (const fs::path& where : {old, fresh}) {
+        const Result run =
+            RunVelmora({"--record", (where / "a.mp4").string(), "--audio", (where / "b.wav").string(), "--exit-after",
+                        "3"},
+                       "umask 027; " + path);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(ReadAll(where / "a.mp4"), "new video");
+        EXPECT_EQ(ReadAll(where / "b.wav").substr(0, 4), "RIFF");
+    }
+    const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    EXPECT_EQ(Mode(old / "a.mp4"), ownerOnly);
+    EXPECT_EQ(Mode(old / "b.wav"), ownerOnly);
+    EXPECT_EQ(Mode(fresh / "a.mp4"), ownerOnly | fs::perms::group_read);
+    EXPECT_EQ(Mode(fresh / "b.wav"), ownerOnly | fs::perms::group_read);
+}
+
+TEST(Record, LongestFileNamesAreRecorded)
+{
+    ScratchDir dir;
+    const std::string path = FakeFfmpeg(dir.path() / "bin", ":");
+    // 244 characters, the rest of the name limit left for nothing else.
+    const fs::path video = dir.path() / (std::string(240, 'v') + ".mp4");
+    const fs::path audio = dir.path() / (std::string(240, 'a') + ".wav");
+    const Result run =
+        RunVelmora({"--record", video.string(), "--audio", audio.string(), "--exit-after", "3"}, path);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadAll(video), "new video");
+    EXPECT_TRUE(fs::is_regular_file(audio));
+    EXPECT_EQ(Entries(dir.path()).size(), 3u) << "nothing hidden left";
+}
+
+TEST(Record, VideoAndSoundtrackNamingOneFileAreRefused)
+{
+    ScratchDir dir;
+    const fs::path base = dir.path();
+    WriteAll(base / "old.mp4", "old video");
+    fs::create_symlink("old.mp4", base / "link.wav");
+    fs::create_hard_link(base / "old.mp4", base / "hard.wav");
+    fs::create_directory(base / "sub");
+    const std::pair<const char*, const char*> cases[] = {
+        {"old.mp4", "link.wav"}, {"old.mp4", "hard.wav"}, {"./old.mp4", "sub/../hard.wav"}};
+    for (const auto& [video, audio] : cases) {
+        SCOPED_TRACE(audio);
+        const Result run = RunVelmora({"--record", video, "--audio", audio, "--exit-after", "3"}, "", "", "",
+                                      base.string());
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find("names the same file"), std::string::npos) << run.err;
+        EXPECT_EQ(ReadAll(base / "old.mp4"), "old video");
+        EXPECT_EQ(Entries(base), (std::vector<std::string>{"hard.wav", "link.wav", "old.mp4", "sub"}));
+    }
 }
 
 TEST(Record, WithoutADisplayNoOptionsRecordVelmoraMp4Instead)

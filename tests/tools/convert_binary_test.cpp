@@ -37,10 +37,11 @@ protected:
         WriteAll(dir_ / "in.tga", tga);
     }
 
-    Outcome Run(const std::vector<std::string>& args) const
+    // shell: run before the converter, e.g. "umask 027;".
+    Outcome Run(const std::vector<std::string>& args, const std::string& shell = "") const
     {
         const char* build = std::getenv("VELMORA_BUILD_DIR");
-        std::string command = "cd '" + dir_.string() + "' && exec '" + std::string(build ? build : ".") +
+        std::string command = "cd '" + dir_.string() + "' && " + shell + " exec '" + std::string(build ? build : ".") +
                               "/tools/velmora-convert'";
         for (const std::string& a : args)
             command += " '" + a + "'";
@@ -53,6 +54,16 @@ protected:
         fs::remove(dir_ / "out.txt");
         fs::remove(dir_ / "err.txt");
         return outcome;
+    }
+
+    // What the directory holds, hidden names included.
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     ScratchDir scratch_{"convert"};
@@ -101,6 +112,72 @@ TEST_F(ConvertBinary, EveryFailureIsOneErrorLineAndStatus1WithOutputsUntouched)
     }
     for (const auto& entry : fs::directory_iterator(dir_))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+TEST_F(ConvertBinary, EmptyOrSameOutputNamesAreRefusedAndNothingIsWritten)
+{
+    WriteAll(dir_ / "map.raw", "old map");
+    WriteAll(dir_ / "pal.pal", "old palette");
+    fs::create_directory(dir_ / "sub");
+    fs::create_hard_link(dir_ / "pal.pal", dir_ / "hard.raw");
+    fs::create_symlink("pal.pal", dir_ / "link.raw");
+    const std::vector<std::string> before = Names();
+    struct Case {
+        std::vector<std::string> args;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {{"", "map.raw", "pal.pal"}, "file name is empty"},
+        {{"in.tga", "", "pal.pal"}, "file name is empty"},
+        {{"in.tga", "map.raw", ""}, "file name is empty"},
+        {{"in.tga", "same", "./same"}, "two different files"},
+        {{"in.tga", "same", "sub/../same"}, "two different files"},
+        {{"in.tga", "./sub/same", "sub//same"}, "two different files"},
+        {{"in.tga", "hard.raw", "pal.pal"}, "two different files"},
+        {{"in.tga", "link.raw", "pal.pal"}, "two different files"},
+        {{"in.tga", "sub/../map.raw", "map.raw"}, "two different files"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("'" + c.args[0] + "' '" + c.args[1] + "' '" + c.args[2] + "'");
+        const Outcome run = Run(c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.rfind("velmora-convert: error: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
+        EXPECT_EQ(ReadAll(dir_ / "map.raw"), "old map");
+        EXPECT_EQ(ReadAll(dir_ / "pal.pal"), "old palette");
+        EXPECT_EQ(Names(), before);
+        EXPECT_TRUE(fs::is_empty(dir_ / "sub"));
+    }
+}
+
+TEST_F(ConvertBinary, ReplacedOutputsKeepTheirModeAndNewOnesFollowTheUmask)
+{
+    WriteAll(dir_ / "old.raw", "old map");
+    WriteAll(dir_ / "old.pal", "old palette");
+    const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(dir_ / "old.raw", ownerOnly);
+    fs::permissions(dir_ / "old.pal", ownerOnly);
+    for (const char* stem : {"old", "new"}) {
+        const Outcome run = Run({"in.tga", std::string(stem) + ".raw", std::string(stem) + ".pal"}, "umask 027;");
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    const auto mode = [&](const char* name) { return fs::status(dir_ / name).permissions() & fs::perms::mask; };
+    EXPECT_EQ(mode("old.raw"), ownerOnly);
+    EXPECT_EQ(mode("old.pal"), ownerOnly);
+    EXPECT_EQ(mode("new.raw"), ownerOnly | fs::perms::group_read);
+    EXPECT_EQ(mode("new.pal"), ownerOnly | fs::perms::group_read);
+    EXPECT_EQ(fs::file_size(dir_ / "old.raw"), 4096u);
+}
+
+TEST_F(ConvertBinary, LongestFileNamesAreWritten)
+{
+    // 244 characters each.
+    const std::string map = std::string(240, 'm') + ".raw", palette = std::string(240, 'p') + ".pal";
+    const Outcome run = Run({"in.tga", map, palette});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(fs::file_size(dir_ / map), 4096u);
+    EXPECT_EQ(fs::file_size(dir_ / palette), 512u);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"in.tga", map, palette}));
 }
 
 TEST_F(ConvertBinary, WrongArgumentCountShowsUsageWithStatus2)

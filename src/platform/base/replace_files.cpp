@@ -89,30 +89,26 @@ bool SameOutputFile(const std::string& a, const std::string& b)
     std::error_code ec;
     if (fs::equivalent(a, b, ec))
         return true;
-    // Resolve the directories only, so a symbolic link as the target stays a
-    // name of its own; then also what a link at the end leads to.
+    // Resolved up to the directory only: a symbolic link that leads nowhere
+    // yet is replaced itself, so it is a name of its own.
     const auto entry = [](const std::string& path) {
         std::error_code ignored;
         const fs::path whole = fs::absolute(path, ignored);
         return fs::weakly_canonical(whole.parent_path(), ignored) / whole.filename();
     };
-    const auto resolved = [](const std::string& path) {
-        std::error_code ignored;
-        return fs::weakly_canonical(fs::absolute(path, ignored), ignored);
-    };
-    return entry(a) == entry(b) || resolved(a) == resolved(b);
+    return entry(a) == entry(b);
 }
 
 ReplaceOutcome ReplaceAllOrNothing(const std::vector<Replacement>& files)
 {
     ReplaceOutcome outcome;
     std::vector<std::string> kept(files.size());
+    std::vector<mode_t> modes(files.size(), NewFileMode());
     const auto fail = [&](size_t index, std::string reason) {
         outcome.ok = false;
         outcome.failed = index;
         outcome.reason = std::move(reason);
     };
-    const mode_t newMode = NewFileMode();
     for (size_t i = 0; i < files.size() && outcome.ok; ++i) {
         const std::string& target = files[i].target;
         if (std::string why = CheckTarget(target); !why.empty()) {
@@ -121,10 +117,8 @@ ReplaceOutcome ReplaceAllOrNothing(const std::vector<Replacement>& files)
         }
         struct stat info;
         const bool exists = stat(target.c_str(), &info) == 0;
-        if (chmod(files[i].temporary.c_str(), exists ? info.st_mode & 07777 : newMode) != 0) {
-            fail(i, std::string("cannot set its permissions: ") + std::strerror(errno));
-            break;
-        }
+        if (exists)
+            modes[i] = info.st_mode & 07777;
         // The last rename is the last step: its old file needs no keeping.
         std::string why;
         if (exists && i + 1 < files.size() && (kept[i] = KeepOldFile(target, &why)).empty())
@@ -132,7 +126,9 @@ ReplaceOutcome ReplaceAllOrNothing(const std::vector<Replacement>& files)
     }
     size_t renamed = 0;
     for (; outcome.ok && renamed < files.size(); ++renamed) {
-        if (std::rename(files[renamed].temporary.c_str(), files[renamed].target.c_str()) != 0) {
+        const Replacement& file = files[renamed];
+        if (chmod(file.temporary.c_str(), modes[renamed]) != 0 ||
+            std::rename(file.temporary.c_str(), file.target.c_str()) != 0) {
             fail(renamed, std::strerror(errno));
             break;
         }
