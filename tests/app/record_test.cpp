@@ -467,29 +467,37 @@ TEST(Record, AFailedFinalRenameKeepsTheOldFiles)
     // about to get their names.
     struct Case {
         const char* name;
-        std::string onFinish;  // run in the audio directory
+        bool oldVideo;         // a.mp4 there before the run
+        std::string onFinish;  // run by the stand-in ffmpeg
         std::string mentions;
     };
+    const std::string gone = "rm -f \"$AUDIO_DIR\"/.b.wav.part-*";
     const Case cases[] = {
         // The video's rename succeeds, the soundtrack's then fails.
-        {"soundtrack temporary gone", "rm -f \"$AUDIO_DIR\"/.b.wav.part-*", "No such file or directory"},
-        {"soundtrack target now a directory", "rm -f \"$AUDIO_DIR\"/b.wav && mkdir -p \"$AUDIO_DIR\"/b.wav/x",
-         "its name: it is a directory"},
+        {"soundtrack temporary gone", true, gone, "No such file or directory"},
+        {"soundtrack temporary gone, no old video", false, gone, "No such file or directory"},
+        {"soundtrack target now a directory", true,
+         "rm -f \"$AUDIO_DIR\"/b.wav && mkdir -p \"$AUDIO_DIR\"/b.wav/x", "its name: it is a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchDir dir;
         const fs::path video = dir.path() / "a.mp4", audioDir = dir.path() / "sound", audio = audioDir / "b.wav";
         fs::create_directory(audioDir);
-        WriteAll(video, "old video");
+        if (c.oldVideo)
+            WriteAll(video, "old video");
         WriteAll(audio, "old sound");
         const std::string path = FakeFfmpeg(dir.path() / "bin", c.onFinish);
         const Result run = RunVelmora({"--record", video.string(), "--audio", audio.string(), "--exit-after", "3"},
                                       "AUDIO_DIR=" + Quote(audioDir.string()) + " " + path);
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_NE(run.err.find(c.mentions + "; nothing was written"), std::string::npos) << run.err;
-        EXPECT_EQ(ReadAll(video), "old video");
-        EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"a.mp4", "bin", "sound"})) << "nothing hidden left";
+        if (c.oldVideo) {
+            EXPECT_EQ(ReadAll(video), "old video");
+            EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"a.mp4", "bin", "sound"})) << "nothing hidden";
+        } else {
+            EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"bin", "sound"})) << "no new video alone";
+        }
         if (fs::is_regular_file(audio)) {
             EXPECT_EQ(ReadAll(audio), "old sound");
         }
