@@ -94,8 +94,10 @@ std::string ProgressLine(const std::string& what, int done, int total, double se
             return line();
         part->clear();
     }
+    // Only worth it while a little of the name is left to recognise.
+    constexpr size_t kShortestName = 8;
     const size_t rest = Columns(count);
-    if (columns > rest + 3)
+    if (columns >= rest + kShortestName)
         return KeepEnd(what, columns - rest) + count;
     return FitToColumns(line(), columns);
 }
