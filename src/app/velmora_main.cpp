@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -38,13 +38,14 @@ int Refuse(const std::string& message)
     return kExitBadSetUp;
 }
 
-// What was printed on stdout must have arrived (stdout may be a full disk).
-int StdoutStatus(int status)
+// What was printed on stdout must have arrived (stdout may be a full disk);
+// false after saying why not.
+bool StdoutDelivered()
 {
     if (StdoutWritten())
-        return status;
+        return true;
     std::fprintf(stderr, "velmora: cannot write to standard output: %s\n", std::strerror(errno));
-    return kExitFailed;
+    return false;
 }
 
 PlatformOptions ToPlatformOptions(const CommandLine& options)
@@ -86,10 +87,7 @@ bool RunBench(bool json)
     AppMain(nullptr, nullptr, "", kShowNormal, watcher);
     report.totalMs = MillisecondsBetween(start, std::chrono::steady_clock::now());
     std::fputs((json ? FormatBenchJson(report) : FormatBenchText(report)).c_str(), stdout);
-    if (StdoutWritten())
-        return true;
-    std::fprintf(stderr, "velmora: cannot write the report: %s\n", std::strerror(errno));
-    return false;
+    return StdoutDelivered();
 }
 
 // Plays the demo on a started platform and finishes what it wrote.
@@ -128,10 +126,10 @@ int Run(int argc, const char* const* argv)
         return Refuse(parsed.error);
     case CommandLineAction::kHelp:
         std::fputs(UsageText(), stdout);
-        return StdoutStatus(0);
+        return StdoutDelivered() ? 0 : kExitFailed;
     case CommandLineAction::kVersion:
         std::fputs(VersionText(), stdout);
-        return StdoutStatus(0);
+        return StdoutDelivered() ? 0 : kExitFailed;
     case CommandLineAction::kRun:
         break;
     }
