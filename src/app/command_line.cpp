@@ -3,6 +3,8 @@
 #include <climits>
 #include <utility>
 
+#include "platform/base/printable.h"
+
 #ifndef VELMORA_VERSION
 #define VELMORA_VERSION "0.0.0"
 #endif
@@ -29,14 +31,10 @@ bool ParseWholeNumber(const std::string& text, long minimum, long maximum, long&
 
 ParsedCommandLine Fail(std::string message)
 {
-    // The message quotes what the user typed; a control character in it
-    // must not break the one-line refusal or drive the terminal.
-    for (char& c : message)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = '?';
+    // The message quotes what the user typed.
     ParsedCommandLine result;
     result.action = CommandLineAction::kError;
-    result.error = std::move(message);
+    result.error = Printable(std::move(message));
     return result;
 }
 

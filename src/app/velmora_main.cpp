@@ -1,14 +1,21 @@
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <new>
 #include <system_error>
+
+#include <unistd.h>
 
 #include "app/app.h"
 #include "app/bench_report.h"
 #include "app/intro.h"
 #include "platform/base/exit_latch.h"
+#include "platform/base/printable.h"
+#include "platform/base/standard_streams.h"
 #include "platform/handheld/device_files.h"
 #include "platform/handheld/keys.h"
 #include "platform/handheld/shell.h"
@@ -27,8 +34,18 @@ constexpr const char* kFallbackRecording = "velmora.mp4";
 
 int Refuse(const std::string& message)
 {
-    std::fprintf(stderr, "velmora: %s\nTry 'velmora --help' for more information.\n", message.c_str());
+    std::fprintf(stderr, "velmora: %s\nTry 'velmora --help' for more information.\n", Printable(message).c_str());
     return kExitBadSetUp;
+}
+
+// What was printed on stdout must have arrived (stdout may be a full disk);
+// false after saying why not.
+bool StdoutDelivered()
+{
+    if (StdoutWritten())
+        return true;
+    std::fprintf(stderr, "velmora: cannot write to standard output: %s\n", std::strerror(errno));
+    return false;
 }
 
 PlatformOptions ToPlatformOptions(const CommandLine& options)
@@ -56,7 +73,8 @@ double MillisecondsBetween(std::chrono::steady_clock::time_point from, std::chro
 
 // The whole run with a watcher that times every presented frame and keeps
 // what the renderer did for it; the report goes to stdout at the end.
-void RunBench(bool json)
+// False when the report could not be written.
+bool RunBench(bool json)
 {
     BenchReport report;
     const auto start = std::chrono::steady_clock::now();
@@ -69,14 +87,16 @@ void RunBench(bool json)
     AppMain(nullptr, nullptr, "", kShowNormal, watcher);
     report.totalMs = MillisecondsBetween(start, std::chrono::steady_clock::now());
     std::fputs((json ? FormatBenchJson(report) : FormatBenchText(report)).c_str(), stdout);
+    return StdoutDelivered();
 }
 
 // Plays the demo on a started platform and finishes what it wrote.
 int Play(const CommandLine& options)
 {
     // No instance on Linux; the window shows as the program asks.
+    bool reported = true;
     if (options.bench)
-        RunBench(options.json);
+        reported = RunBench(options.json);
     else
         AppMain(nullptr, nullptr, "", kShowNormal);
     std::fflush(stdout);
@@ -93,14 +113,12 @@ int Play(const CommandLine& options)
     }
     if (recording == RecordingResult::kInterrupted)
         return kExitSignalBase + ExitSignal();
-    if (recording == RecordingResult::kFailed || FrameOutputFailed())
+    if (recording == RecordingResult::kFailed || FrameOutputFailed() || !reported)
         return kExitFailed;
     return 0;
 }
 
-} // namespace
-
-int VelmoraMain(int argc, const char* const* argv)
+int Run(int argc, const char* const* argv)
 {
     const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
     switch (parsed.action) {
@@ -108,19 +126,30 @@ int VelmoraMain(int argc, const char* const* argv)
         return Refuse(parsed.error);
     case CommandLineAction::kHelp:
         std::fputs(UsageText(), stdout);
-        return 0;
+        return StdoutDelivered() ? 0 : kExitFailed;
     case CommandLineAction::kVersion:
         std::fputs(VersionText(), stdout);
-        return 0;
+        return StdoutDelivered() ? 0 : kExitFailed;
     case CommandLineAction::kRun:
         break;
     }
 
     const CommandLine& options = parsed.options;
+    // Checksums nobody can read would make a check run look passed.
+    if (options.checksums && StandardDescriptorWasClosed(STDOUT_FILENO))
+        return Refuse("--checksums needs an open standard output");
     if (!options.root.empty())
         SetDeviceRoot(options.root);
     std::error_code error;
-    if (!std::filesystem::is_directory(DeviceRoot(), error))
+    const bool isDirectory = std::filesystem::is_directory(DeviceRoot(), error);
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
+        error.clear();  // simply not there: the kind of file is the answer
+    if (error || (isDirectory && access(DeviceRoot().c_str(), R_OK | X_OK) != 0)) {
+        // A loop or a folder we may not enter: say why rather than blame the kind of file.
+        const std::string why = error ? error.message() : std::strerror(errno);
+        return Refuse("data root '" + DeviceRoot() + "' cannot be used: " + why + " (give one with --root DIR)");
+    }
+    if (!isDirectory)
         return Refuse("data root '" + DeviceRoot() + "' is not a directory (give one with --root DIR)");
 
     PlatformOptions platform = ToPlatformOptions(options);
@@ -128,8 +157,8 @@ int VelmoraMain(int argc, const char* const* argv)
     if (started == PlatformStartupResult::kNoDisplay && argc <= 1) {
         // Nothing asked for a screen in particular: give the demo as a video.
         const std::string target = std::filesystem::absolute(kFallbackRecording, error).string();
-        std::fprintf(stderr, "velmora: %s; recording the demo to %s instead\n", PlatformError().c_str(),
-                     target.c_str());
+        std::fprintf(stderr, "velmora: %s; recording the demo to %s instead\n", Printable(PlatformError()).c_str(),
+                     Printable(target).c_str());
         PlatformShutdown();
         platform.headless = true;
         platform.recordPath = target;
@@ -142,16 +171,31 @@ int VelmoraMain(int argc, const char* const* argv)
         std::fprintf(stderr,
                      "velmora: %s; run 'velmora --headless' to play without a display, or 'velmora --record "
                      "FILE.mp4' for a video\n",
-                     PlatformError().c_str());
+                     Printable(PlatformError()).c_str());
         PlatformShutdown();
         return kExitFailed;
     case PlatformStartupResult::kFramesDirUnusable:
         PlatformShutdown();
         return Refuse(PlatformError());
     case PlatformStartupResult::kRecordingUnusable:
-        std::fprintf(stderr, "velmora: %s\n", PlatformError().c_str());
+        std::fprintf(stderr, "velmora: %s\n", Printable(PlatformError()).c_str());
         PlatformShutdown();
         return kExitBadSetUp;
     }
     return kExitFailed;
+}
+
+} // namespace
+
+int VelmoraMain(int argc, const char* const* argv)
+{
+    KeepStandardDescriptorsOpen("velmora");
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Shut down first: it removes the recording's temporaries and gives the screen back.
+        PlatformShutdown();
+        std::fputs("velmora: out of memory\n", stderr);
+        return kExitFailed;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/base/printable.h"
 #include "platform/handheld/device_files.h"
 
 FileBytes ReadAssetFile(const std::string& devicePath, size_t maxBytes)
@@ -25,5 +26,6 @@ std::string DescribeLoadProblem(const FileBytes& read, size_t expected, Trailing
 void WarnAsset(const std::string& devicePath, const std::string& reason)
 {
     std::fprintf(stderr, "velmora: warning: %s (%s): %s\n",
-                 devicePath.c_str(), HostPathFor(devicePath).c_str(), reason.c_str());
+                 Printable(devicePath).c_str(), Printable(HostPathFor(devicePath)).c_str(),
+                 Printable(reason).c_str());
 }

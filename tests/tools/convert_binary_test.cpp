@@ -37,15 +37,17 @@ protected:
         WriteAll(dir_ / "in.tga", tga);
     }
 
-    // shell: run before the converter, e.g. "umask 027;".
-    Outcome Run(const std::vector<std::string>& args, const std::string& shell = "") const
+    // stdoutRedirect: the shell's redirection of stdout; shell: run before
+    // the converter, e.g. "umask 027;".
+    Outcome Run(const std::vector<std::string>& args, const std::string& stdoutRedirect = ">out.txt",
+                const std::string& shell = "") const
     {
         const char* build = std::getenv("VELMORA_BUILD_DIR");
         std::string command = "cd '" + dir_.string() + "' && " + shell + " exec '" + std::string(build ? build : ".") +
                               "/tools/velmora-convert'";
         for (const std::string& a : args)
             command += " '" + a + "'";
-        command += " >out.txt 2>err.txt </dev/null";
+        command += " " + stdoutRedirect + " 2>err.txt </dev/null";
         Outcome outcome;
         const int raw = std::system(command.c_str());
         outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -158,7 +160,7 @@ TEST_F(ConvertBinary, ReplacedOutputsKeepTheirModeAndNewOnesFollowTheUmask)
     fs::permissions(dir_ / "old.raw", ownerOnly);
     fs::permissions(dir_ / "old.pal", ownerOnly);
     for (const char* stem : {"old", "new"}) {
-        const Outcome run = Run({"in.tga", std::string(stem) + ".raw", std::string(stem) + ".pal"}, "umask 027;");
+        const Outcome run = Run({"in.tga", std::string(stem) + ".raw", std::string(stem) + ".pal"}, ">out.txt", "umask 027;");
         ASSERT_EQ(run.status, 0) << run.err;
     }
     const auto mode = [&](const char* name) { return fs::status(dir_ / name).permissions() & fs::perms::mask; };
@@ -190,4 +192,34 @@ TEST_F(ConvertBinary, WrongArgumentCountShowsUsageWithStatus2)
     const Outcome help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: velmora-convert", 0), 0u);
+}
+
+// stdout that cannot take the report or the usage is a failure with a
+// reason; a closed one takes no output file's place.
+TEST_F(ConvertBinary, StdoutWriteErrorsAreStatus1AndClosedStdoutTakesNoFile)
+{
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"in.tga", "full.raw", "full.pal"}}) {
+        SCOPED_TRACE(args[0]);
+        const Outcome run = Run(args, ">/dev/full");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "velmora-convert: cannot write to standard output: No space left on device\n");
+    }
+    const Outcome closed = Run({"in.tga", "out.raw", "out.pal"}, ">&-");
+    EXPECT_EQ(closed.status, 0) << closed.err;
+    const Outcome reference = Run({"in.tga", "ref.raw", "ref.pal"});
+    EXPECT_EQ(ReadAll(dir_ / "out.raw"), ReadAll(dir_ / "ref.raw"));
+    EXPECT_EQ(ReadAll(dir_ / "out.pal"), ReadAll(dir_ / "ref.pal"));
+}
+
+// Names with control characters show them as '?' in the report and in errors.
+TEST_F(ConvertBinary, ControlCharactersInNamesPrintAsQuestionMarks)
+{
+    fs::copy_file(dir_ / "in.tga", dir_ / "in\x1b[2J.tga");
+    const Outcome report = Run({"in\x1b[2J.tga", "out.raw", "out.pal"});
+    EXPECT_EQ(report.status, 0) << report.err;
+    EXPECT_EQ(report.out.rfind("in?[2J.tga: ", 0), 0u) << report.out;
+    const Outcome missing = Run({"no\x1b[2J.tga", "out.raw", "out.pal"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("no?[2J.tga"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.err.find('\x1b'), std::string::npos) << missing.err;
 }

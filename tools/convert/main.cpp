@@ -1,8 +1,12 @@
 // velmora-convert: a 64 x 64 16-bit TGA picture to a texture map and palette.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "assets/texture_converter.h"
+#include "platform/base/printable.h"
+#include "platform/base/standard_streams.h"
 
 namespace {
 
@@ -16,13 +20,20 @@ void PrintUsage(std::FILE* out)
                  "Outputs are replaced whole or not at all.\n");
 }
 
-} // namespace
+// What was printed on stdout must have arrived (stdout may be a full disk).
+int StdoutStatus(int status)
+{
+    if (StdoutWritten())
+        return status;
+    std::fprintf(stderr, "velmora-convert: cannot write to standard output: %s\n", std::strerror(errno));
+    return 1;
+}
 
-int main(int argc, char** argv)
+int Convert(int argc, char** argv)
 {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         PrintUsage(stdout);
-        return 0;
+        return StdoutStatus(0);
     }
     if (argc != 4) {
         PrintUsage(stderr);
@@ -30,15 +41,29 @@ int main(int argc, char** argv)
     }
     const ConvertOutcome outcome = ConvertTgaToTexture(argv[1], argv[2], argv[3]);
     if (!outcome.warning.empty())
-        std::fprintf(stderr, "velmora-convert: warning: %s\n", outcome.warning.c_str());
+        std::fprintf(stderr, "velmora-convert: warning: %s\n", Printable(outcome.warning).c_str());
     if (!outcome.error.empty()) {
-        std::fprintf(stderr, "velmora-convert: error: %s\n", outcome.error.c_str());
+        std::fprintf(stderr, "velmora-convert: error: %s\n", Printable(outcome.error).c_str());
         return 1;
     }
     const TextureConversion& c = outcome.conversion;
-    std::printf("%s: %d colours\n", argv[1], c.colourCount);
+    const std::string input = Printable(argv[1]);
+    std::printf("%s: %d colours\n", input.c_str(), c.colourCount);
     if (c.remappedPixels > 0)
         std::printf("%s: more than 256 colours: %d pixels of %d colours mapped to the nearest kept colour\n",
-                    argv[1], c.remappedPixels, c.remappedColours);
-    return 0;
+                    input.c_str(), c.remappedPixels, c.remappedColours);
+    return StdoutStatus(0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    KeepStandardDescriptorsOpen("velmora-convert");
+    try {
+        return Convert(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("velmora-convert: out of memory\n", stderr);
+        return 1;
+    }
 }

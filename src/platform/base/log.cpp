@@ -2,16 +2,28 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
+#include <utility>
+
+#include "platform/base/printable.h"
 
 namespace {
 
 bool verbose = false;
 
+// Each message is one line whatever the paths and names it quotes hold.
 void VPrint(const char* format, va_list args)
 {
-    std::fputs("velmora: ", stderr);
-    std::vfprintf(stderr, format, args);
-    std::fputc('\n', stderr);
+    va_list counting;
+    va_copy(counting, args);
+    const int length = std::vsnprintf(nullptr, 0, format, counting);
+    va_end(counting);
+    if (length < 0)
+        return;
+    std::string message(static_cast<size_t>(length) + 1, '\0');
+    std::vsnprintf(message.data(), message.size(), format, args);
+    message.pop_back();
+    std::fprintf(stderr, "velmora: %s\n", Printable(std::move(message)).c_str());
 }
 
 } // namespace

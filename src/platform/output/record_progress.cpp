@@ -1,10 +1,43 @@
 #include "platform/output/record_progress.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+
+#include "platform/base/printable.h"
 
 namespace {
 
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+constexpr size_t kPrefixColumns = 9;  // "velmora: "
+
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+size_t Columns(const std::string& text)
+{
+    size_t count = 0;
+    for (char c : text)
+        count += IsContinuation(c) ? 0 : 1;
+    return count;
+}
+
+// The last `columns` characters of text after "...".
+std::string KeepEnd(const std::string& text, size_t columns)
+{
+    if (Columns(text) <= columns)
+        return text;
+    if (columns <= 3)
+        return std::string("...").substr(0, columns);
+    size_t start = text.size();
+    for (size_t kept = 0; start > 0 && kept < columns - 3;) {
+        --start;
+        if (!IsContinuation(text[start]))
+            ++kept;
+    }
+    return "..." + text.substr(start);
+}
 
 } // namespace
 
@@ -39,20 +72,51 @@ std::string FormatSize(unsigned long long bytes)
 
 std::string ProgressLine(const std::string& what, int done, int total, double secondsSpent)
 {
-    std::string line = what + ": frame " + std::to_string(done);
-    if (total > 0)
-        line += " of " + std::to_string(total) + " (" + std::to_string(done * 100 / total) + "%)";
-    line += ", " + FormatClock(static_cast<long>(secondsSpent)) + " spent";
-    if (total > 0 && done > 0 && done <= total) {
-        const double left = secondsSpent / done * (total - done);
-        line += ", about " + FormatClock(static_cast<long>(left + 0.5)) + " left";
+    return ProgressLine(what, done, total, secondsSpent, 0);
+}
+
+std::string ProgressLine(const std::string& what, int done, int total, double secondsSpent, size_t columns)
+{
+    std::string count = ": frame " + std::to_string(done), percent, spent, left;
+    if (total > 0) {
+        count += " of " + std::to_string(total);
+        percent = " (" + std::to_string(done * 100 / total) + "%)";
     }
-    return line;
+    spent = ", " + FormatClock(static_cast<long>(secondsSpent)) + " spent";
+    if (total > 0 && done > 0 && done <= total) {
+        const double estimate = secondsSpent / done * (total - done);
+        left = ", about " + FormatClock(static_cast<long>(estimate + 0.5)) + " left";
+    }
+    const auto line = [&] { return what + count + percent + spent + left; };
+    // Least useful first.
+    for (std::string* part : {&spent, &percent, &left}) {
+        if (columns == 0 || Columns(line()) <= columns)
+            return line();
+        part->clear();
+    }
+    // Only worth it while a little of the name is left to recognise.
+    constexpr size_t kShortestName = 8;
+    const size_t rest = Columns(count);
+    if (columns >= rest + kShortestName)
+        return KeepEnd(what, columns - rest) + count;
+    return FitToColumns(line(), columns);
+}
+
+std::string FitToColumns(const std::string& text, size_t columns)
+{
+    if (columns == 0)
+        return text;
+    size_t end = 0;
+    for (size_t kept = 0; end < text.size(); ++end) {
+        if (!IsContinuation(text[end]) && kept++ == columns)
+            break;
+    }
+    return text.substr(0, end);
 }
 
 void RecordProgress::Start(const std::string& what, int totalFrames, bool interactive)
 {
-    what_ = what;
+    what_ = Printable(what);
     total_ = totalFrames;
     interactive_ = interactive;
     shown_ = false;
@@ -69,13 +133,13 @@ void RecordProgress::FrameDone(int done)
         return;
     lastShown_ = now;
     const double spent = std::chrono::duration<double>(now - start_).count();
-    Show(ProgressLine(what_, done, total_, spent));
+    Show(ProgressLine(what_, done, total_, spent, LineRoom()));
 }
 
 void RecordProgress::Stage(const std::string& text)
 {
     if (interactive_)
-        Show(what_ + ": " + text);
+        Show(FitToColumns(what_ + ": " + text, LineRoom()));
 }
 
 void RecordProgress::Clear()
@@ -85,6 +149,22 @@ void RecordProgress::Clear()
     std::fputs("\r\033[K", stderr);
     std::fflush(stderr);
     shown_ = false;
+}
+
+size_t RecordProgress::LineRoom()
+{
+    size_t columns = 0;
+    winsize size{};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+        columns = size.ws_col;
+    } else if (const char* variable = std::getenv("COLUMNS")) {
+        columns = static_cast<size_t>(std::strtoul(variable, nullptr, 10));
+    }
+    if (columns == 0)
+        return 0;
+    // One column spare: a line filling the last one leaves some terminals
+    // waiting to wrap, and the next carriage return lands on a new line.
+    return columns > kPrefixColumns + 1 ? columns - kPrefixColumns - 1 : 1;
 }
 
 void RecordProgress::Show(const std::string& line)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 // "m:ss" for a whole number of seconds; "h:mm:ss" from an hour on.
@@ -16,6 +17,13 @@ std::string FormatSize(unsigned long long bytes);
 // "recording demo.mp4: frame 120 of 419 (28%), 0:04 spent, about 0:10 left";
 // total 0 leaves out what depends on it; no estimate before the first frame.
 std::string ProgressLine(const std::string& what, int done, int total, double secondsSpent);
+// The same fitted into `columns` characters (0: no limit), so that a narrow
+// terminal never wraps it: the time spent goes first, then the percentage,
+// then the estimate; then `what` loses its start ("...emo.mp4"), and at last
+// the line its end.
+std::string ProgressLine(const std::string& what, int done, int total, double secondsSpent, size_t columns);
+// Cuts text to `columns` characters (0: no limit), counting UTF-8 sequences as one.
+std::string FitToColumns(const std::string& text, size_t columns);
 
 class RecordProgress {
 public:
@@ -29,6 +37,8 @@ public:
 
 private:
     void Show(const std::string& line);
+    // Room for a line after "velmora: " on stderr's terminal; 0 when unknown.
+    static size_t LineRoom();
 
     std::string what_;
     int total_ = 0;

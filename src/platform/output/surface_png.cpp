@@ -1,9 +1,13 @@
 #include "platform/output/surface_png.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/base/display_layout.h"
@@ -43,16 +47,46 @@ bool WritePng(FILE* file, const uint8_t* surface, const char** failure)
     return true;
 }
 
+// "dir/.frame-0001.png.part-XXXXXX" for "dir/frame-0001.png".
+std::string TemporaryPattern(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const size_t name = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, name) + "." + path.substr(name) + ".part-XXXXXX";
+}
+
+// The process's umask, read once; umask() can only be read by setting it.
+mode_t CreationMask()
+{
+    static const mode_t mask = [] {
+        const mode_t old = umask(0);
+        umask(old);
+        return old;
+    }();
+    return mask;
+}
+
 } // namespace
 
 bool WriteSurfacePng(const std::string& path, const uint8_t* surface, std::string* error)
 {
-    // Written beside the target and renamed, so no half-written file ever
-    // carries the final name.
-    std::string temporary = path + ".part";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
+    // Written to a new hidden file beside the target and renamed, so no
+    // half-written file ever carries the final name, nothing planted under a
+    // fixed name is written through, and two runs into one folder never
+    // share a temporary. The rename replaces a link at the final name.
+    std::string temporary = TemporaryPattern(path);
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        *error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    // mkostemp makes it private; the frame gets the usual permissions.
+    fchmod(fd, 0666 & ~CreationMask());
+    FILE* file = fdopen(fd, "wb");
     if (!file) {
         *error = "cannot write " + path + ": " + std::strerror(errno);
+        close(fd);
+        unlink(temporary.c_str());
         return false;
     }
     const char* failure = nullptr;
@@ -70,7 +104,7 @@ bool WriteSurfacePng(const std::string& path, const uint8_t* surface, std::strin
         failure = std::strerror(errno);
     }
     if (!written) {
-        std::remove(temporary.c_str());
+        unlink(temporary.c_str());
         *error = "cannot write " + path + ": " + failure;
     }
     return written;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/handheld/gx.h"
@@ -189,4 +190,22 @@ TEST(SurfacePng, UnwritablePathReportsTheFile)
     std::string error;
     EXPECT_FALSE(WriteSurfacePng("/nonexistent-dir/frame.png", surface, &error));
     EXPECT_NE(error.find("/nonexistent-dir/frame.png"), std::string::npos) << error;
+}
+
+// A frame that cannot take its final name (a folder holds it) leaves no
+// temporary behind.
+TEST(SurfacePng, FailedRenameRemovesTheTemporary)
+{
+    static uint8_t surface[kDisplayBytes];
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "velmora-png-rename";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "frame-0000.png" / "inside");
+    std::string error;
+    EXPECT_FALSE(WriteSurfacePng((dir / "frame-0000.png").string(), surface, &error));
+    EXPECT_NE(error.find("frame-0000.png"), std::string::npos) << error;
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir))
+        ++entries;
+    EXPECT_EQ(entries, 1) << "a temporary was left beside the frame";
+    std::filesystem::remove_all(dir);
 }

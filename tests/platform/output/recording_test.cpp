@@ -107,6 +107,37 @@ TEST(RecordProgress, LineCountsFramesAndEstimatesTheRest)
     EXPECT_EQ(FormatSize(10618422), "10.6 MB");
 }
 
+// A narrow terminal gets the most useful parts that fit, never a line
+// that wraps; a wide one the whole line.
+TEST(RecordProgress, LineFitsTheTerminalWidth)
+{
+    const std::string what = "recording /videos/velmora-demo.mp4";
+    struct Case {
+        size_t columns;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, "recording /videos/velmora-demo.mp4: frame 100 of 400 (25%), 0:10 spent, about 0:31 left"},
+        {200, "recording /videos/velmora-demo.mp4: frame 100 of 400 (25%), 0:10 spent, about 0:31 left"},
+        {80, "recording /videos/velmora-demo.mp4: frame 100 of 400 (25%), about 0:31 left"},
+        {70, "recording /videos/velmora-demo.mp4: frame 100 of 400, about 0:31 left"},
+        {60, "recording /videos/velmora-demo.mp4: frame 100 of 400"},
+        {40, "...os/velmora-demo.mp4: frame 100 of 400"},
+        {22, "recording /videos/velm"},
+        {1, "r"},
+    };
+    for (const Case& c : cases) {
+        const std::string line = ProgressLine(what, 100, 400, 10.2, c.columns);
+        EXPECT_EQ(line, c.expected) << c.columns;
+        if (c.columns > 0) {
+            EXPECT_LE(line.size(), c.columns);
+        }
+    }
+    // UTF-8 counts by character and is never cut inside one.
+    EXPECT_EQ(FitToColumns("\xC3\xA9t\xC3\xA9", 2), "\xC3\xA9t");
+    EXPECT_EQ(ProgressLine("recording \xC3\xA9t\xC3\xA9.mp4", 1, 0, 0, 30), "recording \xC3\xA9t\xC3\xA9.mp4: frame 1");
+}
+
 class SoundCaptureTest : public DeviceRootTest {
 protected:
     void SetUp() override

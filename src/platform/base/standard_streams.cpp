@@ -1,0 +1,49 @@
+#include "platform/base/standard_streams.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool closedAtStart[3] = {};
+
+} // namespace
+
+void KeepStandardDescriptorsOpen(const char* program)
+{
+    for (int descriptor = 0; descriptor <= 2; descriptor++) {
+        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // open() returns the lowest free descriptor, which is this one.
+        const int opened = open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
+        if (opened != descriptor) {
+            // Without /dev/null the guarantee cannot be given; running on would
+            // let a file take the descriptor.
+            if (descriptor != 2)
+                std::fprintf(stderr, "%s: cannot open /dev/null for a closed standard descriptor\n", program);
+            std::_Exit(1);
+        }
+        closedAtStart[descriptor] = true;
+    }
+}
+
+bool StandardDescriptorWasClosed(int descriptor)
+{
+    return descriptor >= 0 && descriptor <= 2 && closedAtStart[descriptor];
+}
+
+bool StdoutWritten()
+{
+    if (std::fflush(stdout) != 0)
+        return false;
+    if (std::ferror(stdout)) {
+        // The error was met by an earlier write; its errno is gone.
+        errno = EIO;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,13 @@
+// The process's standard streams as the entry points need them.
+#pragma once
+
+// Opens /dev/null on each of descriptors 0 to 2 that is closed, so no file
+// the run opens later can take one of them (and receive what is meant for
+// stdout). Called first thing in main; `program` prefixes the message when
+// even that fails.
+void KeepStandardDescriptorsOpen(const char* program);
+// Whether the descriptor (0 to 2) was closed when the above ran.
+bool StandardDescriptorWasClosed(int descriptor);
+
+// Flushes stdout; false (errno set) when anything written to it was lost.
+bool StdoutWritten();
