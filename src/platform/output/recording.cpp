@@ -1,5 +1,6 @@
 #include "platform/output/recording.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -30,10 +31,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A recording stops writing once SIGINT or SIGTERM asks the run to end.
+// A recording stops writing once a signal asks the run to end (or stdout
+// was found closed).
 bool Interrupted() { return ExitSignal() != 0; }
 
+// Completes "cannot record FILE: ...; nothing was written".
+std::string InterruptionOf(int signal)
+{
+    if (signal == SIGPIPE)
+        return "stdout closed";
+    return std::string(signal == SIGINT ? "interrupted (" : "terminated (") + SignalName(signal) + ")";
+}
+
 struct Session {
+    // First, so released last: a second signal waits until every temporary
+    // file is gone.
+    ExitSignalHold signalHold;
     std::string videoTarget;    // --record FILE, or empty
     std::string audioTarget;    // --audio FILE, or empty
     const RecordFormat* format = nullptr;
@@ -199,13 +212,13 @@ bool StartSoundtrack(Session& s, std::string* error)
         return false;
     }
     std::string pattern = TemporaryPattern(target, ".part");
-    const int fd = mkstemp(pattern.data());
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         *error = "cannot write " + target + ": cannot create a file in " + DirectoryOf(target) + ": " +
                  std::strerror(errno);
         return false;
     }
-    // mkstemp makes it private; the finished file gets the usual permissions.
+    // mkostemp makes it private; the finished file gets the usual permissions.
     const mode_t mask = umask(0);
     umask(mask);
     fchmod(fd, 0666 & ~mask);
@@ -336,7 +349,8 @@ RecordingResult FinishRecording()
 
     std::string reason = s.failure;
     const bool written = !s.failed && ExitSignal() == 0 && Complete(s, &reason);
-    const int signal = ExitSignal();
+    // A signal after the files got their names came too late to stop them.
+    const int signal = written ? 0 : ExitSignal();
     const std::string subject = Subject(s), ffmpegLog = s.video.FfmpegLog();
     const std::string videoTarget = s.videoTarget, audioTarget = s.audioTarget;
     const int width = kDisplayWidth * s.scale, height = kDisplayLines * s.scale;
@@ -345,8 +359,7 @@ RecordingResult FinishRecording()
     EndSession();
 
     if (signal != 0) {
-        PlatformWarn("%s: %s; nothing was written", subject.c_str(),
-                     signal == SIGINT ? "interrupted (SIGINT)" : "terminated (SIGTERM)");
+        PlatformWarn("%s: %s; nothing was written", subject.c_str(), InterruptionOf(signal).c_str());
         return RecordingResult::kInterrupted;
     }
     if (!written) {

@@ -50,7 +50,7 @@ bool WriteSurfacePng(const std::string& path, const uint8_t* surface, std::strin
     // Written beside the target and renamed, so no half-written file ever
     // carries the final name.
     std::string temporary = path + ".part";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
+    FILE* file = std::fopen(temporary.c_str(), "wbe");
     if (!file) {
         *error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
