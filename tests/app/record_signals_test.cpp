@@ -334,13 +334,16 @@ TEST(RecordSlow, RandomSignalsAtRandomMomentsLeaveNothingBehind)
     const bool haveFfmpeg = !FindProgram("ffmpeg").empty();
     enum Kind { kFakeRecord, kAudio, kFrames, kRealRecord };
     const char* const kindNames[] = {"--record (fake ffmpeg)", "--audio", "--frames", "--record (ffmpeg)"};
+    int stopped = 0;
     for (int run = 0; run < 60; run++) {
         const Kind kind = run % 6 == 5 && haveFfmpeg ? kRealRecord : static_cast<Kind>(run % 3);
         const int signal = signals[random() % std::size(signals)];
-        const int delayMs = static_cast<int>(random() % (kind == kRealRecord ? 1500 : 500));
+        // Up to about as long as such a run takes, so most land inside it.
+        const int runMs[] = {200, 80, 200, 700};
+        const int delayUs = static_cast<int>(random() % (runMs[kind] * 1000));
         const bool twice = random() % 4 == 0;
         SCOPED_TRACE("run " + std::to_string(run) + ": " + kindNames[kind] + ", " + strsignal(signal) +
-                     (twice ? " twice" : "") + " after " + std::to_string(delayMs) + " ms");
+                     (twice ? " twice" : "") + " after " + std::to_string(delayUs) + " us");
         FakeEncoder fake("fast");
         ScratchDir dir;
         const std::string video = dir / "x.mp4", sound = dir / "x.wav", frames = dir / "frames";
@@ -354,7 +357,7 @@ TEST(RecordSlow, RandomSignalsAtRandomMomentsLeaveNothingBehind)
         else
             args.insert(args.end(), {"--record", video, "--audio", sound, "--scale", "1"});
         VelmoraProcess velmora(args, kind == kRealRecord ? "" : fake.environment());
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
         kill(velmora.pid(), signal);
         if (twice) {
             std::this_thread::sleep_for(std::chrono::microseconds(random() % 5000));
@@ -373,6 +376,7 @@ TEST(RecordSlow, RandomSignalsAtRandomMomentsLeaveNothingBehind)
             EXPECT_NE(ReadAll(sound), kEarlierSound);
             EXPECT_TRUE(result.status == 0 || result.status == 128 + signal);
         } else {
+            stopped += kind != kFrames;
             EXPECT_EQ(ReadAll(video), kEarlierVideo);
             EXPECT_EQ(ReadAll(sound), kEarlierSound);
             if (kind != kFrames)
@@ -384,4 +388,6 @@ TEST(RecordSlow, RandomSignalsAtRandomMomentsLeaveNothingBehind)
         if (HasFailure())
             break;
     }
+    // Most signals must land inside a recording, or this proves little.
+    EXPECT_GE(stopped, 20) << "recordings stopped by the signal";
 }
