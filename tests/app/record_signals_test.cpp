@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -143,11 +144,15 @@ std::string Interruption(int signal)
     return std::string(signal == SIGINT ? "interrupted (SIG" : "terminated (SIG") + sigabbrev_np(signal) + ")";
 }
 
-// SIGQUIT's default action would otherwise leave a core file about.
-void NoCoreFiles()
+// The signals sent here end velmora as they would at a terminal, even when
+// this test was started ignoring some (a background job ignores SIGQUIT, and
+// velmora keeps what it was told to ignore); SIGQUIT leaves no core file.
+void PlainSignals()
 {
     const struct rlimit none = {0, 0};
     setrlimit(RLIMIT_CORE, &none);
+    for (int signal : {SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF})
+        std::signal(signal, SIG_DFL);
 }
 
 } // namespace
@@ -157,6 +162,7 @@ void NoCoreFiles()
 // second, with the encoder and everything it started.
 TEST(RecordSignals, StuckEncoderYieldsAtOnceAndIsEnded)
 {
+    PlainSignals();
     struct Case {
         int signal;
         bool twice;
@@ -195,7 +201,7 @@ TEST(RecordSignals, StuckEncoderYieldsAtOnceAndIsEnded)
 // encoder finishes: nothing left, 128 + the signal, the earlier files kept.
 TEST(RecordSignals, EveryTerminatingSignalAtEveryStageLeavesNothing)
 {
-    NoCoreFiles();
+    PlainSignals();
     enum class Stage { kStart, kMidway, kFinishing };
     const char* const stageNames[] = {"at the start", "mid-way", "while finishing"};
     for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM}) {
@@ -237,7 +243,7 @@ TEST(RecordSignals, EveryTerminatingSignalAtEveryStageLeavesNothing)
 // the signal would have ended it, with no frame cut short.
 TEST(RecordSignals, SignalsDuringFramesLeaveOnlyWholeFrames)
 {
-    NoCoreFiles();
+    PlainSignals();
     for (int signal : {SIGHUP, SIGQUIT, SIGUSR2}) {
         SCOPED_TRACE(strsignal(signal));
         ScratchDir frames;
@@ -324,7 +330,7 @@ TEST(RecordSlow, RandomSignalsAtRandomMomentsLeaveNothingBehind)
     const char* slow = std::getenv("VELMORA_SLOW_TESTS");
     if (!slow || !*slow || std::string(slow) == "0")
         GTEST_SKIP() << "set VELMORA_SLOW_TESTS=1 to signal many runs";
-    NoCoreFiles();
+    PlainSignals();
     const char* given = std::getenv("VELMORA_SIGNAL_SEED");
     const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device()();
     SCOPED_TRACE("seed " + std::to_string(seed) + " (VELMORA_SIGNAL_SEED repeats the series)");
