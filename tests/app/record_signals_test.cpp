@@ -187,11 +187,9 @@ TEST(RecordSignals, StuckEncoderYieldsAtOnceAndIsEnded)
         const Result run = velmora.Wait();
         EXPECT_LT(seconds, 2.0);
         EXPECT_EQ(run.status, 128 + c.signal) << run.err;
-        if (!c.twice) {
-            EXPECT_NE(run.err.find("cannot record " + video + ": " + Interruption(c.signal) + "; nothing was written"),
-                      std::string::npos)
-                << run.err;
-        }
+        EXPECT_NE(run.err.find("cannot record " + video + ": " + Interruption(c.signal) + "; nothing was written"),
+                  std::string::npos)
+            << run.err;
         EXPECT_TRUE(fs::is_empty(dir.path())) << LeftOver(dir.path(), {}).front();
         ExpectNoEncoderLeft(fake);
     }

@@ -341,6 +341,7 @@ RecordingResult FinishRecording()
 {
     if (!session)
         return RecordingResult::kNone;
+    const ExitSignalHold untilReported;  // a second signal still lets us say why nothing was written
     Session& s = *session;
     CatchUpSoundCapture();
     if (!s.videoTarget.empty())
