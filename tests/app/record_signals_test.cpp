@@ -67,6 +67,18 @@ public:
         variables_ = {"PATH=" + (dir_.path() / "bin").string() + ":" + (path ? path : "/usr/bin:/bin"),
                       "FAKE_DIR=" + dir_.path().string(), "FAKE_MODE=" + mode};
     }
+    // A failing run may leave the fake's sleepers: none outlives the test.
+    ~FakeEncoder()
+    {
+        for (const char* what : {"encoder", "helper", "finisher"}) {
+            const pid_t pid = Pid(what);
+            if (pid > 0 && ReadAll("/proc/" + std::to_string(pid) + "/environ").find(variables_[1]) != std::string::npos)
+                kill(pid, SIGKILL);
+        }
+    }
+    FakeEncoder(const FakeEncoder&) = delete;
+    FakeEncoder& operator=(const FakeEncoder&) = delete;
+
     // NAME=VALUE each, and as shell assignments.
     const std::vector<std::string>& variables() const { return variables_; }
     std::string environment() const
@@ -182,7 +194,10 @@ TEST(RecordSignals, StuckEncoderYieldsAtOnceAndIsEnded)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             kill(velmora.pid(), c.signal);
         }
-        EXPECT_TRUE(WaitFor([&] { return Ended(velmora.pid()); }, 2)) << "still running 2 s after the signal";
+        const bool ended = WaitFor([&] { return Ended(velmora.pid()); }, 2);
+        EXPECT_TRUE(ended) << "still running 2 s after the signal";
+        if (!ended)
+            kill(velmora.pid(), SIGKILL);  // as a user's last resort would
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
         const Result run = velmora.Wait();
         EXPECT_LT(seconds, 2.0);
