@@ -11,8 +11,8 @@ namespace {
 // Every catchable signal whose default action ends the process and that is
 // sent, not caused by a fault of our own (SIGSEGV and the like stay as they
 // are). SIGXFSZ caught makes an oversized write fail with EFBIG instead.
-constexpr int kExitSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
-                                SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT, 0};
+constexpr int kExitSignals[] = {SIGINT,    SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM, SIGXCPU,
+                                SIGVTALRM, SIGPROF, SIGIO,  SIGPWR,  SIGXFSZ, SIGSTKFLT, 0};
 constexpr int kExitSignalCount = sizeof kExitSignals / sizeof kExitSignals[0] - 1;
 
 // Lock-free atomics: read and written by handlers on any thread.
