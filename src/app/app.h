@@ -27,7 +27,8 @@ void RegisterWindowClass(void* instance, const char* className);
 // platform layer and runs AppMain. Exit status 0 for a run (finished or quit,
 // SIGINT and SIGTERM quitting as Escape does), 2 for a bad command line or
 // unusable set-up, 1 when the display cannot be opened or an output failed,
-// 128 + the signal when SIGINT or SIGTERM stopped a recording. A run whose
+// 128 + the signal when a signal stopped a recording or any signal but
+// SIGINT and SIGTERM ended a run (after cleaning up). A run whose
 // stdout closes under --checksums gives the screen back and then ends the
 // process by SIGPIPE.
 int VelmoraMain(int argc, const char* const* argv);

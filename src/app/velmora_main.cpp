@@ -111,8 +111,11 @@ int Play(const CommandLine& options)
         std::raise(SIGPIPE);
         return kExitSignalBase + SIGPIPE;
     }
-    if (recording == RecordingResult::kInterrupted)
-        return kExitSignalBase + ExitSignal();
+    // Any other signal (the terminal closed, SIGQUIT, ...) still ends the
+    // run as it would have ended the process, only after cleaning up.
+    const int signal = ExitSignal();
+    if (recording == RecordingResult::kInterrupted || (signal != 0 && signal != SIGINT && signal != SIGTERM))
+        return kExitSignalBase + signal;
     if (recording == RecordingResult::kFailed || FrameOutputFailed() || !reported)
         return kExitFailed;
     return 0;

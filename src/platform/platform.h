@@ -46,7 +46,7 @@ enum class PlatformStartupResult {
 };
 
 // Called once by the entry point before anything else of the layer. Creates
-// framesDir when missing, installs the SIGINT/SIGTERM handlers, resets the
+// framesDir when missing, installs the exit-signal handlers, resets the
 // clock, frame counter and exit state, (unless headless) opens the SDL
 // window, still hidden, and starts a recording when one is asked for (which
 // makes the run headless). On failure nothing stays open and PlatformError()

@@ -1,26 +1,56 @@
 #include "platform/base/exit_latch.h"
 
+#include <signal.h>
+#include <string.h>
+
+#include <atomic>
 #include <csignal>
 
 namespace {
 
-volatile std::sig_atomic_t exitSignal = 0;
+// Every catchable signal whose default action ends the process and that is
+// sent, not caused by a fault of our own (SIGSEGV and the like stay as they
+// are). SIGXFSZ caught makes an oversized write fail with EFBIG instead.
+constexpr int kExitSignals[] = {SIGINT,    SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM, SIGXCPU,
+                                SIGVTALRM, SIGPROF, SIGIO,  SIGPWR,  SIGXFSZ, SIGSTKFLT, 0};
+constexpr int kExitSignalCount = sizeof kExitSignals / sizeof kExitSignals[0] - 1;
+
+// Lock-free atomics: read and written by handlers on any thread.
+std::atomic<int> exitSignal{0};
+std::atomic<int> holds{0};
+std::atomic<int> deferredSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
 bool exitRequested = false;
 bool handlersInstalled = false;
-struct sigaction previousInt;
-struct sigaction previousTerm;
+struct sigaction previous[kExitSignalCount];
 struct sigaction previousPipe;
+
+void EndByDefault(int signal)
+{
+    std::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+}
 
 void OnExitSignal(int signal)
 {
-    // A second signal means the first was not heeded: end the process the
-    // default way rather than leave the user stuck.
-    if (exitSignal != 0) {
-        std::signal(signal, SIG_DFL);
-        std::raise(signal);
+    int none = 0;
+    if (exitSignal.compare_exchange_strong(none, signal))
         return;
+    // A second signal means the first was not heeded: end the process the
+    // default way rather than leave the user stuck, once no temporary file
+    // is left behind.
+    if (holds.load() > 0) {
+        int unset = 0;
+        deferredSignal.compare_exchange_strong(unset, signal);
+        if (holds.load() > 0)
+            return;
     }
-    exitSignal = signal;
+    EndByDefault(signal);
 }
 
 } // namespace
@@ -29,19 +59,33 @@ void RequestExit() { exitRequested = true; }
 
 void RequestExitBySignal(int signal)
 {
-    if (exitSignal == 0)
-        exitSignal = signal;
+    int none = 0;
+    exitSignal.compare_exchange_strong(none, signal);
 }
 
-bool ExitRequested() { return exitSignal != 0 || exitRequested; }
+bool ExitRequested() { return exitSignal.load() != 0 || exitRequested; }
 
-int ExitSignal() { return exitSignal; }
+int ExitSignal() { return exitSignal.load(); }
+
+const char* SignalName(int signal)
+{
+    static thread_local char name[16];
+    const char* abbreviation = sigabbrev_np(signal);
+    if (!abbreviation)
+        return "a signal";
+    strcpy(name, "SIG");
+    strncat(name, abbreviation, sizeof name - 4);
+    return name;
+}
 
 void ResetExitLatch()
 {
     exitSignal = 0;
+    deferredSignal = 0;
     exitRequested = false;
 }
+
+const int* ExitSignals() { return kExitSignals; }
 
 void InstallExitSignals()
 {
@@ -50,8 +94,14 @@ void InstallExitSignals()
     struct sigaction action = {};
     action.sa_handler = OnExitSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previousInt);
-    sigaction(SIGTERM, &action, &previousTerm);
+    for (int i = 0; i < kExitSignalCount; i++) {
+        const int signal = kExitSignals[i];
+        sigaction(signal, nullptr, &previous[i]);
+        // What we were told to ignore (nohup, a background job's SIGQUIT)
+        // stays ignored; SIGINT and SIGTERM always end a run.
+        if (previous[i].sa_handler != SIG_IGN || signal == SIGINT || signal == SIGTERM)
+            sigaction(signal, &action, nullptr);
+    }
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
@@ -63,8 +113,20 @@ void RestoreExitSignals()
 {
     if (!handlersInstalled)
         return;
-    sigaction(SIGINT, &previousInt, nullptr);
-    sigaction(SIGTERM, &previousTerm, nullptr);
+    for (int i = 0; i < kExitSignalCount; i++)
+        sigaction(kExitSignals[i], &previous[i], nullptr);
     sigaction(SIGPIPE, &previousPipe, nullptr);
     handlersInstalled = false;
+}
+
+void HoldExitSignals() { holds.fetch_add(1); }
+
+void ReleaseExitSignals()
+{
+    if (holds.fetch_sub(1) != 1)
+        return;
+    // A second signal came while files were being written or removed.
+    const int deferred = deferredSignal.exchange(0);
+    if (deferred != 0)
+        EndByDefault(deferred);
 }

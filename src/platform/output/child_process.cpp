@@ -1,6 +1,7 @@
 #include "platform/output/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -12,13 +13,29 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/base/exit_latch.h"
 
 extern char** environ;
+
+namespace {
+
+// How long a blocked write or wait goes without asking the interrupt check:
+// an exit request is heeded within this, whatever the child does.
+constexpr int kCheckEveryMs = 50;
+
+} // namespace
 
 std::string FindProgram(const std::string& name)
 {
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "";
+    if (!path) {
+        // As execvp does: the system's default path, not the current directory.
+        dirs.resize(confstr(_CS_PATH, nullptr, 0));
+        confstr(_CS_PATH, dirs.data(), dirs.size());
+        if (!dirs.empty())
+            dirs.pop_back();  // its terminating null
+    }
     size_t start = 0;
     while (start <= dirs.size()) {
         size_t end = dirs.find(':', start);
@@ -75,6 +92,8 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, bool pipeInput, s
         posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&files, errorOutput_, STDERR_FILENO);
+    // Nothing else of ours, whatever we inherited without close-on-exec.
+    posix_spawn_file_actions_addclosefrom_np(&files, STDERR_FILENO + 1);
 
     // Its own process group; default signal dispositions and an empty mask,
     // whatever we ignore (SIGPIPE while recording) or block.
@@ -83,8 +102,8 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, bool pipeInput, s
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
+    for (const int* signal = ExitSignals(); *signal != 0; signal++)
+        sigaddset(&defaults, *signal);
     sigset_t noMask;
     sigemptyset(&noMask);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
@@ -110,6 +129,10 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, bool pipeInput, s
     }
     pid_ = pid;
     input_ = pipeInput ? pipeEnds[1] : -1;
+    // A write never blocks for good: it waits in poll, which asks the
+    // interrupt check every so often.
+    if (input_ >= 0)
+        fcntl(input_, F_SETFL, fcntl(input_, F_GETFL) | O_NONBLOCK);
     return true;
 }
 
@@ -119,16 +142,21 @@ ChildProcess::Outcome ChildProcess::Write(const void* data, size_t bytes)
     while (bytes > 0) {
         if (input_ < 0)
             return Outcome::kFailed;
+        if (Interrupted())
+            return Outcome::kInterrupted;
         const ssize_t written = write(input_, next, bytes);
-        if (written < 0) {
-            if (errno != EINTR)
-                return Outcome::kFailed;  // EPIPE: the child has stopped reading
-            if (Interrupted())
-                return Outcome::kInterrupted;
+        if (written >= 0) {
+            next += written;
+            bytes -= static_cast<size_t>(written);
             continue;
         }
-        next += written;
-        bytes -= static_cast<size_t>(written);
+        if (errno == EAGAIN) {
+            // The child is not reading now (busy, stopped or hung).
+            struct pollfd ready = {input_, POLLOUT, 0};
+            poll(&ready, 1, kCheckEveryMs);
+        } else if (errno != EINTR) {
+            return Outcome::kFailed;  // EPIPE: the child has stopped reading
+        }
     }
     return Outcome::kOk;
 }
@@ -147,7 +175,7 @@ ChildProcess::Outcome ChildProcess::Wait(int* status)
     for (;;) {
         if (Interrupted())
             return Outcome::kInterrupted;
-        const pid_t done = waitpid(pid_, status, 0);
+        const pid_t done = waitpid(pid_, status, WNOHANG);
         if (done == pid_) {
             pid_ = -1;
             return Outcome::kOk;
@@ -156,6 +184,8 @@ ChildProcess::Outcome ChildProcess::Wait(int* status)
             pid_ = -1;
             return Outcome::kFailed;
         }
+        if (done == 0)
+            poll(nullptr, 0, kCheckEveryMs);
     }
 }
 
@@ -180,6 +210,8 @@ void ChildProcess::Kill()
 {
     if (pid_ <= 0)
         return;
+    // The whole group: whatever the child started ends with it.
+    kill(-pid_, SIGKILL);
     kill(pid_, SIGKILL);
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {

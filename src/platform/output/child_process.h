@@ -1,7 +1,8 @@
 // A helper program (ffmpeg) run beside the demo: its standard input a pipe
 // we write, its standard output discarded, its standard error kept in memory
-// (not on a disk that may be full) for when it fails. It runs in a process group of its own, so Ctrl-C
-// at the terminal reaches only us and we decide when it stops.
+// (not on a disk that may be full) for when it fails; no other descriptor of
+// ours. It runs in a process group of its own, so Ctrl-C at the terminal
+// reaches only us and we decide when it stops; Kill ends the whole group.
 #pragma once
 
 #include <sys/types.h>
@@ -10,7 +11,8 @@
 #include <string>
 #include <vector>
 
-// The full path of `name` on PATH, or "" when no executable is found there.
+// The full path of `name` on PATH (the system's default path when PATH is
+// unset), or "" when no executable is found there.
 std::string FindProgram(const std::string& name);
 
 // "exit status 1", "killed by signal 9" for a waitpid status.
@@ -19,8 +21,9 @@ std::string DescribeExit(int status);
 class ChildProcess {
 public:
     enum class Outcome { kOk, kFailed, kInterrupted };
-    // Asked whenever a write or a wait is interrupted by a signal: true
-    // gives up with kInterrupted. Must be safe to call at any moment.
+    // Asked before every write and wait and every 50 ms while one is
+    // blocked: true gives up with kInterrupted. Must be safe to call at any
+    // moment.
     using InterruptCheck = bool (*)();
 
     explicit ChildProcess(InterruptCheck interrupted = nullptr) : interrupted_(interrupted) {}
@@ -42,7 +45,7 @@ public:
     // kInterrupted (child still running) when the interrupt check said so.
     Outcome Wait(int* status);
 
-    // Ends a running child at once and reaps it.
+    // Ends a running child and its process group at once and reaps it.
     void Kill();
 
     bool Running() const { return pid_ > 0; }

@@ -106,6 +106,7 @@ void FramePresented()
         char name[32];
         std::snprintf(name, sizeof name, "frame-%04d.png", frame);
         std::string error;
+        const ExitSignalHold hold;  // no half-written frame on a second signal
         if (!WriteSurfacePng(options.framesDir + "/" + name, surface, &error))
             ReportFailure(error);
     }

@@ -1,5 +1,6 @@
 #include "platform/output/recording.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -31,10 +32,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A recording stops writing once SIGINT or SIGTERM asks the run to end.
+// A recording stops writing once a signal asks the run to end (or stdout
+// was found closed).
 bool Interrupted() { return ExitSignal() != 0; }
 
+// Completes "cannot record FILE: ...; nothing was written".
+std::string InterruptionOf(int signal)
+{
+    if (signal == SIGPIPE)
+        return "stdout closed";
+    return std::string(signal == SIGINT ? "interrupted (" : "terminated (") + SignalName(signal) + ")";
+}
+
 struct Session {
+    // First, so released last: a second signal waits until every temporary
+    // file is gone.
+    ExitSignalHold signalHold;
     std::string videoTarget;    // --record FILE, or empty
     std::string audioTarget;    // --audio FILE, or empty
     const RecordFormat* format = nullptr;
@@ -194,7 +207,7 @@ bool StartSoundtrack(Session& s, std::string* error)
         return false;
     }
     std::string pattern = TemporaryPatternBeside(target, ".part");
-    const int fd = mkstemp(pattern.data());
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         *error = "cannot write " + target + ": cannot create a file in " + DirectoryOf(target) + ": " +
                  std::strerror(errno);
@@ -326,6 +339,7 @@ RecordingResult FinishRecording()
 {
     if (!session)
         return RecordingResult::kNone;
+    const ExitSignalHold untilReported;  // a second signal still lets us say why nothing was written
     Session& s = *session;
     CatchUpSoundCapture();
     if (!s.videoTarget.empty())
@@ -334,7 +348,8 @@ RecordingResult FinishRecording()
 
     std::string reason = s.failure;
     const bool written = !s.failed && ExitSignal() == 0 && Complete(s, &reason);
-    const int signal = ExitSignal();
+    // A signal after the files got their names came too late to stop them.
+    const int signal = written ? 0 : ExitSignal();
     const std::string subject = Subject(s), ffmpegLog = s.video.FfmpegLog();
     const std::string videoTarget = s.videoTarget, audioTarget = s.audioTarget;
     const int width = kDisplayWidth * s.scale, height = kDisplayLines * s.scale;
@@ -343,8 +358,7 @@ RecordingResult FinishRecording()
     EndSession();
 
     if (signal != 0) {
-        PlatformWarn("%s: %s; nothing was written", subject.c_str(),
-                     signal == SIGINT ? "interrupted (SIGINT)" : "terminated (SIGTERM)");
+        PlatformWarn("%s: %s; nothing was written", subject.c_str(), InterruptionOf(signal).c_str());
         return RecordingResult::kInterrupted;
     }
     if (!written) {

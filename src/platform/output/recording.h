@@ -9,7 +9,8 @@
 //
 // Files appear under their names only when complete: everything is written
 // beside the target under a hidden temporary name and renamed at the end;
-// a failure or an interruption removes it.
+// a failure or an interruption (any terminating signal, a closed stdout)
+// removes it; a second signal waits until it is removed.
 #pragma once
 
 #include <string>
@@ -23,7 +24,7 @@ struct RecordingOptions {
 
 // Called by PlatformStartup on a headless run, after the exit signals are
 // installed (from its first temporary file on, a recording cleans up after
-// SIGINT and SIGTERM). Checks the targets and ffmpeg, creates the temporary
+// every terminating signal). Checks the targets and ffmpeg, creates the temporary
 // files and starts taking every presented frame (frame output's sink) and
 // the sound (the capture clock). Nothing asked: true, nothing done. False
 // and *error set (one line) when it cannot start; then nothing is left behind.
@@ -37,7 +38,7 @@ enum class RecordingResult {
     kNone,         // the run recorded nothing
     kWritten,      // every file is complete under its name
     kFailed,       // nothing was written; the reason is on stderr
-    kInterrupted,  // SIGINT or SIGTERM; nothing was written
+    kInterrupted,  // a signal or a closed stdout; nothing was written
 };
 
 // Called once by the entry point after AppMain returns and before

@@ -1,6 +1,11 @@
 #include "platform/output/soundtrack_writer.h"
 
+#include <fcntl.h>
 #include <sndfile.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -31,8 +36,15 @@ bool SoundtrackWriter::Open(const std::string& path, int rate, std::string* erro
     info.samplerate = rate;
     info.channels = 2;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    file_ = sf_open(path.c_str(), SFM_WRITE, &info);
+    // Opened here so ffmpeg, started while it is open, does not inherit it.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *error = std::strerror(errno);
+        return false;
+    }
+    file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
     if (!file_) {
+        close(fd);
         *error = Reason(nullptr);
         return false;
     }

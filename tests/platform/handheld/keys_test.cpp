@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/base/exit_latch.h"
 #include "platform/handheld/keys.h"
@@ -65,4 +68,55 @@ TEST_F(KeysTest, ShutdownRestoresPreviousSignalHandlers)
     std::raise(SIGTERM);
     EXPECT_EQ(seen, 1);
     std::signal(SIGTERM, previous);
+}
+
+TEST_F(KeysTest, EveryTerminatingSignalPressesTheExitKey)
+{
+    for (int signal : {SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF}) {
+        StartHeadless();
+        std::raise(signal);
+        EXPECT_NE(KeyState(kExitKey), 0) << strsignal(signal);
+        EXPECT_EQ(ExitSignal(), signal);
+        PlatformShutdown();
+    }
+}
+
+TEST_F(KeysTest, IgnoredHangupStaysIgnored)
+{
+    // As under nohup: closing the terminal must not stop the run.
+    auto previous = std::signal(SIGHUP, SIG_IGN);
+    StartHeadless();
+    std::raise(SIGHUP);
+    EXPECT_EQ(KeyState(kExitKey), 0);
+    PlatformShutdown();
+    std::signal(SIGHUP, previous);
+}
+
+// A second signal normally ends the process at once; while temporary files
+// are held it waits for the release, then ends it the default way.
+TEST_F(KeysTest, SecondSignalWaitsForTheHoldsRelease)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            InstallExitSignals();
+            HoldExitSignals();
+            HoldExitSignals();
+            std::raise(SIGTERM);
+            std::raise(SIGHUP);
+            ReleaseExitSignals();
+            std::fputs("files removed\n", stderr);
+            ReleaseExitSignals();
+            std::fputs("still running\n", stderr);
+            std::exit(0);
+        },
+        testing::KilledBySignal(SIGHUP), "files removed\n$");
+    EXPECT_EXIT(
+        {
+            InstallExitSignals();
+            std::raise(SIGINT);
+            std::raise(SIGINT);
+            std::exit(0);
+        },
+        testing::KilledBySignal(SIGINT), "");
 }
