@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/base/display_layout.h"
+#include "platform/base/replace_files.h"
 #include "platform/output/surface_rgb.h"
 
 namespace {
@@ -47,23 +48,17 @@ bool WritePng(FILE* file, const uint8_t* surface, const char** failure)
     return true;
 }
 
-// "dir/.frame-0001.png.part-XXXXXX" for "dir/frame-0001.png".
-std::string TemporaryPattern(const std::string& path)
+// The mode the finished frame gets: an existing frame's own, so replacing
+// never widens it; a new one follows the umask. umask() can only be read by
+// setting it.
+mode_t FrameMode(const std::string& path)
 {
-    const size_t slash = path.rfind('/');
-    const size_t name = slash == std::string::npos ? 0 : slash + 1;
-    return path.substr(0, name) + "." + path.substr(name) + ".part-XXXXXX";
-}
-
-// The process's umask, read once; umask() can only be read by setting it.
-mode_t CreationMask()
-{
-    static const mode_t mask = [] {
-        const mode_t old = umask(0);
-        umask(old);
-        return old;
-    }();
-    return mask;
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        return info.st_mode & 07777;
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
 }
 
 } // namespace
@@ -74,14 +69,14 @@ bool WriteSurfacePng(const std::string& path, const uint8_t* surface, std::strin
     // half-written file ever carries the final name, nothing planted under a
     // fixed name is written through, and two runs into one folder never
     // share a temporary. The rename replaces a link at the final name.
-    std::string temporary = TemporaryPattern(path);
+    std::string temporary = TemporaryPatternBeside(path, ".part");
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         *error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
-    // mkostemp makes it private; the frame gets the usual permissions.
-    fchmod(fd, 0666 & ~CreationMask());
+    // mkostemp makes it private.
+    fchmod(fd, FrameMode(path));
     FILE* file = fdopen(fd, "wb");
     if (!file) {
         *error = "cannot write " + path + ": " + std::strerror(errno);

@@ -209,3 +209,23 @@ TEST(SurfacePng, FailedRenameRemovesTheTemporary)
     EXPECT_EQ(entries, 1) << "a temporary was left beside the frame";
     std::filesystem::remove_all(dir);
 }
+
+// Replacing a frame never widens who may read it; a new frame follows the umask.
+TEST(SurfacePng, ReplacedFrameKeepsItsModeAndANewOneFollowsTheUmask)
+{
+    static uint8_t surface[kDisplayBytes];
+    ScratchDir scratch;
+    const std::string old = scratch / "frame-0000.png";
+    std::ofstream(old) << "older run";
+    ASSERT_EQ(chmod(old.c_str(), 0600), 0);
+    const mode_t previousMask = umask(027);
+    std::string error;
+    EXPECT_TRUE(WriteSurfacePng(old, surface, &error)) << error;
+    EXPECT_TRUE(WriteSurfacePng(scratch / "frame-0001.png", surface, &error)) << error;
+    umask(previousMask);
+    struct stat info;
+    ASSERT_EQ(stat(old.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat((scratch / "frame-0001.png").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
