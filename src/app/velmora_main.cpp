@@ -38,16 +38,6 @@ int Refuse(const std::string& message)
     return kExitBadSetUp;
 }
 
-// What was printed on stdout must have arrived (stdout may be a full disk);
-// false after saying why not.
-bool StdoutDelivered()
-{
-    if (StdoutWritten())
-        return true;
-    std::fprintf(stderr, "velmora: cannot write to standard output: %s\n", std::strerror(errno));
-    return false;
-}
-
 PlatformOptions ToPlatformOptions(const CommandLine& options)
 {
     PlatformOptions platform;
@@ -87,7 +77,7 @@ bool RunBench(bool json)
     AppMain(nullptr, nullptr, "", kShowNormal, watcher);
     report.totalMs = MillisecondsBetween(start, std::chrono::steady_clock::now());
     std::fputs((json ? FormatBenchJson(report) : FormatBenchText(report)).c_str(), stdout);
-    return StdoutDelivered();
+    return StdoutDelivered("velmora");
 }
 
 // Plays the demo on a started platform and finishes what it wrote.
@@ -129,10 +119,10 @@ int Run(int argc, const char* const* argv)
         return Refuse(parsed.error);
     case CommandLineAction::kHelp:
         std::fputs(UsageText(), stdout);
-        return StdoutDelivered() ? 0 : kExitFailed;
+        return StdoutDelivered("velmora") ? 0 : kExitFailed;
     case CommandLineAction::kVersion:
         std::fputs(VersionText(), stdout);
-        return StdoutDelivered() ? 0 : kExitFailed;
+        return StdoutDelivered("velmora") ? 0 : kExitFailed;
     case CommandLineAction::kRun:
         break;
     }

@@ -1,5 +1,4 @@
 // velmora-convert: a 64 x 64 16-bit TGA picture to a texture map and palette.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -20,20 +19,11 @@ void PrintUsage(std::FILE* out)
                  "Outputs are replaced whole or not at all.\n");
 }
 
-// What was printed on stdout must have arrived (stdout may be a full disk).
-int StdoutStatus(int status)
-{
-    if (StdoutWritten())
-        return status;
-    std::fprintf(stderr, "velmora-convert: cannot write to standard output: %s\n", std::strerror(errno));
-    return 1;
-}
-
 int Convert(int argc, char** argv)
 {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         PrintUsage(stdout);
-        return StdoutStatus(0);
+        return StdoutDelivered("velmora-convert") ? 0 : 1;
     }
     if (argc != 4) {
         PrintUsage(stderr);
@@ -52,7 +42,7 @@ int Convert(int argc, char** argv)
     if (c.remappedPixels > 0)
         std::printf("%s: more than 256 colours: %d pixels of %d colours mapped to the nearest kept colour\n",
                     input.c_str(), c.remappedPixels, c.remappedColours);
-    return StdoutStatus(0);
+    return StdoutDelivered("velmora-convert") ? 0 : 1;
 }
 
 } // namespace

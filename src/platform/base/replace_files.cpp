@@ -14,19 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string DirectoryOf(const std::string& path)
-{
-    const fs::path parent = fs::path(path).parent_path();
-    return parent.empty() ? "." : parent.string();
-}
-
-mode_t NewFileMode()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
 // A new hidden hard link to target; empty with *error set when none can be made.
 std::string KeepOldFile(const std::string& target, std::string* error)
 {
@@ -64,6 +51,20 @@ std::string CheckTarget(const std::string& target)
 }
 
 } // namespace
+
+std::string DirectoryOf(const std::string& path)
+{
+    const fs::path parent = fs::path(path).parent_path();
+    return parent.empty() ? "." : parent.string();
+}
+
+unsigned NewOutputMode()
+{
+    // umask() can only be read by setting it.
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
 
 std::string TemporaryPatternBeside(const std::string& target, const std::string& tag)
 {
@@ -103,7 +104,7 @@ ReplaceOutcome ReplaceAllOrNothing(const std::vector<Replacement>& files)
 {
     ReplaceOutcome outcome;
     std::vector<std::string> kept(files.size());
-    std::vector<mode_t> modes(files.size(), NewFileMode());
+    std::vector<mode_t> modes(files.size(), NewOutputMode());
     const auto fail = [&](size_t index, std::string reason) {
         outcome.ok = false;
         outcome.failed = index;

@@ -8,6 +8,12 @@
 #include <string>
 #include <vector>
 
+// The directory a path's file lives in: "." for a bare name.
+std::string DirectoryOf(const std::string& path);
+
+// The mode a new output file gets: 0666 less the umask.
+unsigned NewOutputMode();
+
 // "DIR/.NAME<tag>-XXXXXX" for mkstemp or mkdtemp beside target, NAME cut
 // short so the whole name stays within the directory's name limit.
 std::string TemporaryPatternBeside(const std::string& target, const std::string& tag);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -36,14 +37,15 @@ bool StandardDescriptorWasClosed(int descriptor)
     return descriptor >= 0 && descriptor <= 2 && closedAtStart[descriptor];
 }
 
-bool StdoutWritten()
+bool StdoutDelivered(const char* program)
 {
+    int error = 0;
     if (std::fflush(stdout) != 0)
-        return false;
-    if (std::ferror(stdout)) {
-        // The error was met by an earlier write; its errno is gone.
-        errno = EIO;
-        return false;
-    }
-    return true;
+        error = errno;
+    else if (std::ferror(stdout))
+        error = EIO;  // met by an earlier write, whose errno is gone
+    if (error == 0)
+        return true;
+    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program, std::strerror(error));
+    return false;
 }

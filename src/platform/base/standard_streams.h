@@ -9,5 +9,6 @@ void KeepStandardDescriptorsOpen(const char* program);
 // Whether the descriptor (0 to 2) was closed when the above ran.
 bool StandardDescriptorWasClosed(int descriptor);
 
-// Flushes stdout; false (errno set) when anything written to it was lost.
-bool StdoutWritten();
+// Flushes stdout; when anything written to it was lost, says so on stderr
+// ("<program>: cannot write to standard output: <reason>") and returns false.
+bool StdoutDelivered(const char* program);

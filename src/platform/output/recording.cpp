@@ -103,12 +103,6 @@ void ShowUntil(int64_t slot)
     }
 }
 
-std::string DirectoryOf(const std::string& path)
-{
-    const fs::path parent = fs::path(path).parent_path();
-    return parent.empty() ? "." : parent.string();
-}
-
 void TakeSound(const int16_t* frames, int count)
 {
     Session& s = *session;

@@ -49,16 +49,13 @@ bool WritePng(FILE* file, const uint8_t* surface, const char** failure)
 }
 
 // The mode the finished frame gets: an existing frame's own, so replacing
-// never widens it; a new one follows the umask. umask() can only be read by
-// setting it.
+// never widens it; a new one follows the umask.
 mode_t FrameMode(const std::string& path)
 {
     struct stat info;
     if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
         return info.st_mode & 07777;
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+    return NewOutputMode();
 }
 
 } // namespace
