@@ -70,11 +70,6 @@ std::string FormatSize(unsigned long long bytes)
     return text;
 }
 
-std::string ProgressLine(const std::string& what, int done, int total, double secondsSpent)
-{
-    return ProgressLine(what, done, total, secondsSpent, 0);
-}
-
 std::string ProgressLine(const std::string& what, int done, int total, double secondsSpent, size_t columns)
 {
     std::string count = ": frame " + std::to_string(done), percent, spent, left;

@@ -16,12 +16,12 @@ std::string FormatSize(unsigned long long bytes);
 
 // "recording demo.mp4: frame 120 of 419 (28%), 0:04 spent, about 0:10 left";
 // total 0 leaves out what depends on it; no estimate before the first frame.
-std::string ProgressLine(const std::string& what, int done, int total, double secondsSpent);
-// The same fitted into `columns` characters (0: no limit), so that a narrow
+// Fitted into `columns` characters (0: no limit), so that a narrow
 // terminal never wraps it: the time spent goes first, then the percentage,
 // then the estimate; then `what` loses its start ("...emo.mp4"), and at last
 // the line its end.
-std::string ProgressLine(const std::string& what, int done, int total, double secondsSpent, size_t columns);
+std::string ProgressLine(const std::string& what, int done, int total, double secondsSpent,
+                         size_t columns = 0);
 // Cuts text to `columns` characters (0: no limit), counting UTF-8 sequences as one.
 std::string FitToColumns(const std::string& text, size_t columns);
 
