@@ -1,0 +1,39 @@
+// The demo's one timeline: which frame is shown when, counted from the start
+// of the music. The live player paces to it, the recorder stamps frames with
+// it and seeking moves along it. Frames are numbered 0 to 418 through the
+// whole run: 0 to 138 the intro, then the eight scenes of 35 frames each.
+#pragma once
+
+#include <cstdint>
+
+#include "app/demo_driver.h"
+#include "app/intro.h"
+#include "scenes/scene_set.h"
+
+constexpr int kFirstSceneFrame = kIntroFrames;                              // 139
+constexpr int kDemoFrames = kIntroFrames + kSceneCount * kFramesPerScene;  // 419
+
+// The first frame of a chapter: 0 the intro, 1 to 8 the scenes.
+constexpr int ChapterStartFrame(int chapter)
+{
+    return chapter == 0 ? 0 : kFirstSceneFrame + (chapter - 1) * kFramesPerScene;
+}
+
+// The chapter frame n belongs to: 0 the intro, 1 to 8 the scenes.
+constexpr int ChapterOfFrame(int frame)
+{
+    return frame < kFirstSceneFrame ? 0 : 1 + (frame - kFirstSceneFrame) / kFramesPerScene;
+}
+
+// When frame n appears, in milliseconds from the start of the music; frame
+// kDemoFrames is the end of the run (76191 ms). Each frame lasts its floor
+// pace: 109 ms in the intro, 218 ms in the scenes.
+constexpr int64_t FrameTimeMs(int frame)
+{
+    if (frame <= kFirstSceneFrame)
+        return int64_t{kIntroFloorMs} * frame;
+    return int64_t{kIntroFloorMs} * kFirstSceneFrame + int64_t{kSceneFloorMs} * (frame - kFirstSceneFrame);
+}
+
+static_assert(FrameTimeMs(kDemoFrames) == 76191);
+static_assert(ChapterStartFrame(4) == 244 && ChapterOfFrame(243) == 3 && ChapterOfFrame(418) == 8);
