@@ -11,6 +11,7 @@
 #include "app/driver_state.h"
 #include "app/intro.h"
 #include "app/music.h"
+#include "app/timeline.h"
 
 // The process entry of the demo: allocates the frame buffer and texture
 // grids, opens display and input, makes the full-screen window, hides the
