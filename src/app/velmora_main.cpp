@@ -51,6 +51,12 @@ PlatformOptions ToPlatformOptions(const CommandLine& options)
     platform.exitAfter = static_cast<int>(options.exitAfter);
     platform.recordPath = options.recordPath;
     platform.audioPath = options.audioPath;
+    platform.recordScale = options.scaleGiven ? options.scale : 0;
+    if (options.videoWidth > 0) {
+        platform.recordWidth = options.videoWidth;
+        platform.recordHeight = options.videoHeight;
+    }
+    platform.recordQuality = options.quality;
     platform.recordFrames = options.exitAfter >= 0 ? static_cast<int>(std::min<long>(options.exitAfter, kRunFrames))
                                                    : kRunFrames;
     return platform;

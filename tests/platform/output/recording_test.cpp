@@ -94,12 +94,14 @@ TEST(RecordFormat, ExtensionChoosesTheContainer)
     }
 }
 
-TEST(RecordProgress, LineCountsFramesAndEstimatesTheRest)
+TEST(RecordProgress, LineShowsTheStageAndEstimatesTheRest)
 {
-    EXPECT_EQ(ProgressLine("recording a.mp4", 100, 400, 10.2),
-              "recording a.mp4: frame 100 of 400 (25%), 0:10 spent, about 0:31 left");
-    EXPECT_EQ(ProgressLine("recording a.mp4", 0, 419, 0.5), "recording a.mp4: frame 0 of 419 (0%), 0:00 spent");
-    EXPECT_EQ(ProgressLine("recording a.mp4", 419, 419, 75), "recording a.mp4: frame 419 of 419 (100%), 1:15 spent, about 0:00 left");
+    EXPECT_EQ(ProgressLine("recording a.mp4", "encoding frame 100 of 400", 25, 10.2, 31),
+              "recording a.mp4: encoding frame 100 of 400 (25%), 0:10 spent, about 0:31 left");
+    EXPECT_EQ(ProgressLine("recording a.mp4", "encoding frame 0 of 419", 0, 0.5, -1),
+              "recording a.mp4: encoding frame 0 of 419 (0%), 0:00 spent");
+    EXPECT_EQ(ProgressLine("recording a.mp4", "adding the sound", -1, 75, 0.4),
+              "recording a.mp4: adding the sound, 1:15 spent, about 0:00 left");
     EXPECT_EQ(FormatMilliseconds(76191), "1:16.191");
     EXPECT_EQ(FormatMilliseconds(545), "0:00.545");
     EXPECT_EQ(FormatClock(3725), "1:02:05");
@@ -127,7 +129,7 @@ TEST(RecordProgress, LineFitsTheTerminalWidth)
         {1, "r"},
     };
     for (const Case& c : cases) {
-        const std::string line = ProgressLine(what, 100, 400, 10.2, c.columns);
+        const std::string line = ProgressLine(what, "frame 100 of 400", 25, 10.2, 31, c.columns);
         EXPECT_EQ(line, c.expected) << c.columns;
         if (c.columns > 0) {
             EXPECT_LE(line.size(), c.columns);
@@ -135,7 +137,8 @@ TEST(RecordProgress, LineFitsTheTerminalWidth)
     }
     // UTF-8 counts by character and is never cut inside one.
     EXPECT_EQ(FitToColumns("\xC3\xA9t\xC3\xA9", 2), "\xC3\xA9t");
-    EXPECT_EQ(ProgressLine("recording \xC3\xA9t\xC3\xA9.mp4", 1, 0, 0, 30), "recording \xC3\xA9t\xC3\xA9.mp4: frame 1");
+    EXPECT_EQ(ProgressLine("recording \xC3\xA9t\xC3\xA9.mp4", "frame 1", -1, 0, -1, 30),
+              "recording \xC3\xA9t\xC3\xA9.mp4: frame 1");
 }
 
 class SoundCaptureTest : public DeviceRootTest {
