@@ -24,6 +24,7 @@
 
 #include "platform/output/child_process.h"
 #include "support/binary_runner.h"
+#include "support/command_output.h"
 #include "support/demo_fixture.h"
 #include "support/rgb_png.h"
 
@@ -41,28 +42,16 @@ constexpr int kShortRunMs = 139 * 109 + 11 * 218;  // 17549
 // Scene4 starts after the intro and three scenes of 35 frames.
 constexpr int kScene4StartMs = 139 * 109 + 3 * 35 * 218;  // 38041
 
-// Presented frame -> first video frame showing it: an intro frame fills
-// one 109 ms video frame, a scene frame two.
-int VideoFrameOf(int presented) { return presented < 139 ? presented : 139 + 2 * (presented - 139); }
+// Every presented frame is one video frame with its own time; a last frame
+// lasting two 109 ms steps is sent again for the second, so the encoder
+// gives the video its whole length.
+int VideoFramesOf(int presented) { return presented + (presented > 139 ? 1 : 0); }
 
 bool HaveFfmpeg() { return !FindProgram("ffmpeg").empty() && !FindProgram("ffprobe").empty(); }
 
 #define REQUIRE_FFMPEG()                                                                         \
     if (!HaveFfmpeg())                                                                           \
     GTEST_SKIP() << "ffmpeg and ffprobe are needed (./test installs them)"
-
-std::string CaptureCommand(const std::string& command)
-{
-    std::string text;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return text;
-    char buffer[65536];
-    for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        text.append(buffer, got);
-    pclose(pipe);
-    return text;
-}
 
 using Fields = std::map<std::string, std::string>;
 
@@ -253,7 +242,7 @@ TEST(Record, ShortRunIsFrameExactWithItsMusic)
     EXPECT_EQ(picture.at("width"), "640");
     EXPECT_EQ(picture.at("height"), "480");
     EXPECT_EQ(picture.at("r_frame_rate"), "1000/109");
-    EXPECT_EQ(picture.at("nb_frames"), std::to_string(VideoFrameOf(kShortRunFrames)));
+    EXPECT_EQ(picture.at("nb_frames"), std::to_string(VideoFramesOf(kShortRunFrames)));
     EXPECT_EQ(picture.at("duration"), "17.549000");
     const Fields& sound = probe[1];
     EXPECT_EQ(sound.at("codec_type"), "audio");
@@ -274,12 +263,11 @@ TEST(Record, ShortRunIsFrameExactWithItsMusic)
     struct Check {
         int videoFrame, presented;
     };
-    const Check checks[] = {{60, 60}, {VideoFrameOf(139), 139}, {VideoFrameOf(140) + 1, 140},
-                            {VideoFrameOf(149) + 1, 149}};
+    const Check checks[] = {{60, 60}, {139, 139}, {140, 140}, {149, 149}, {150, 149}};
     std::vector<int> indices;
     for (const Check& c : checks)
         indices.push_back(c.videoFrame);
-    EXPECT_EQ(indices.back(), VideoFrameOf(kShortRunFrames) - 1);
+    EXPECT_EQ(indices.back(), VideoFramesOf(kShortRunFrames) - 1);
     const auto decoded = DecodeFrames(video.string(), indices, 640, 480);
     ASSERT_EQ(decoded.size(), std::size(checks));
     for (size_t i = 0; i < std::size(checks); i++) {
@@ -617,7 +605,7 @@ TEST(RecordSlow, WithoutADisplayTheWholeDemoBecomesVelmoraMp4)
 
     const std::vector<Fields> probe = Probe(target);
     ASSERT_EQ(probe.size(), 3u);
-    EXPECT_EQ(probe[0].at("nb_frames"), std::to_string(VideoFrameOf(419)));
+    EXPECT_EQ(probe[0].at("nb_frames"), std::to_string(VideoFramesOf(419)));
     EXPECT_EQ(probe[0].at("duration"), "76.191000");
     EXPECT_EQ(probe[1].at("duration"), "76.191000");
     EXPECT_EQ(probe[2].at("duration"), "76.191000");
