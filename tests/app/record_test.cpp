@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -133,6 +134,95 @@ double MeanDifference(const std::vector<uint8_t>& video, int scale, const std::v
     return total / (320 * 240 * 3);
 }
 
+std::string FramePng(const fs::path& dir, int frame)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%04d.png", frame);
+    return (dir / name).string();
+}
+
+// When presented frame n appears: 109 ms steps in the intro, 218 in the scenes.
+int FrameTimeMs(int n) { return n <= 139 ? 109 * n : 139 * 109 + 218 * (n - 139); }
+
+// The start times of the video's frames, in milliseconds, in order.
+std::vector<int> VideoFrameTimesMs(const std::string& file)
+{
+    std::vector<int> times;
+    const std::string text = CaptureCommand("ffprobe -v error -select_streams v -show_entries packet=pts_time "
+                                            "-of csv=p=0 " + Quote(file));
+    for (const std::string& line : Lines(text))
+        times.push_back(static_cast<int>(std::lround(std::stod(line) * 1000)));
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+// Where the picture should be: display lines 30 to 205 enlarged `factor`
+// times, nearest neighbour, with its top-left corner at (left, top).
+struct Placement {
+    int width, height, factor, left, top;
+};
+
+// The exact picture of a 320 x 240 RGB surface placed in a black frame,
+// made here independently of the recorder.
+std::vector<uint8_t> ExactFrame(const std::vector<uint8_t>& surface, const Placement& p)
+{
+    std::vector<uint8_t> frame(static_cast<size_t>(p.width) * p.height * 3, 0);
+    for (int y = 0; y < 176 * p.factor; y++)
+        for (int x = 0; x < 320 * p.factor; x++)
+            for (int c = 0; c < 3; c++)
+                frame[(static_cast<size_t>(p.top + y) * p.width + p.left + x) * 3 + c] =
+                    surface[((30 + y / p.factor) * 320 + x / p.factor) * 3 + c];
+    return frame;
+}
+
+// The luma SSIM of every decoded video frame against the exact picture of
+// the presented frame it shows (ffmpeg's ssim filter on the Y plane; the
+// reference turned into Y with the same BT.709 limited-range matrix the
+// recording declares).
+std::vector<double> LumaSsim(const std::string& video, const fs::path& pngDir, const std::vector<int>& presented,
+                             const Placement& p, const fs::path& work)
+{
+    const std::string stats = (work / "ssim.log").string();
+    const std::string size = std::to_string(p.width) + "x" + std::to_string(p.height);
+    const std::string command =
+        "ffmpeg -v error -i " + Quote(video) + " -f rawvideo -pixel_format rgb24 -video_size " + size +
+        " -framerate 1 -i pipe:0 -lavfi " +
+        Quote("[0:v]format=yuv444p,settb=1,setpts=N[a];[1:v]scale=out_color_matrix=bt709:out_range=tv,"
+              "format=yuv444p,settb=1,setpts=N[b];[a][b]ssim=stats_file=" + stats) +
+        " -f null -";
+    // A failing ffmpeg must fail the test, not end it by SIGPIPE.
+    void (*previous)(int) = std::signal(SIGPIPE, SIG_IGN);
+    FILE* pipe = popen(command.c_str(), "w");
+    if (pipe) {
+        for (int n : presented) {
+            const std::vector<uint8_t> frame = ExactFrame(ReadRgbPng(FramePng(pngDir, n)), p);
+            if (fwrite(frame.data(), 1, frame.size(), pipe) != frame.size())
+                break;
+        }
+        pclose(pipe);
+    }
+    std::signal(SIGPIPE, previous);
+    std::vector<double> luma;
+    for (const std::string& line : Lines(ReadAll(stats))) {
+        const size_t at = line.find(" Y:");
+        if (at != std::string::npos)
+            luma.push_back(std::stod(line.substr(at + 3)));
+    }
+    return luma;
+}
+
+// Presented frames 0 to count - 1 as the video shows them, the last again
+// when it lasted two steps.
+std::vector<int> ShownFrames(int count)
+{
+    std::vector<int> frames;
+    for (int n = 0; n < count; n++)
+        frames.push_back(n);
+    if (VideoFramesOf(count) > count)
+        frames.push_back(count - 1);
+    return frames;
+}
+
 std::vector<std::string> Entries(const fs::path& dir)
 {
     std::vector<std::string> names;
@@ -161,13 +251,6 @@ std::string FakeFfmpeg(const fs::path& bin, const std::string& onFinish)
 }
 
 fs::perms Mode(const fs::path& file) { return fs::status(file).permissions() & fs::perms::mask; }
-
-std::string FramePng(const fs::path& dir, int frame)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%04d.png", frame);
-    return (dir / name).string();
-}
 
 std::string MusicOfTheBuild()
 {
@@ -280,6 +363,67 @@ TEST(Record, ShortRunIsFrameExactWithItsMusic)
             EXPECT_LT(own * 2, MeanDifference(decoded[i], 2, ReadRgbPng(FramePng(frames, other))))
                 << "video frame " << checks[i].videoFrame << " against presented frame " << other;
         }
+    }
+}
+
+// The sharing layout: the picture alone fills the frame, sharp, each
+// presented frame once at its own time; --size picks another frame and
+// --mute leaves the sound out.
+TEST(Record, PictureFillsTheFrameSharplyAtItsTimes)
+{
+    REQUIRE_FFMPEG();
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        Placement placement;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"clip.mp4", {}, {1920, 1080, 6, 0, 12}, true},
+        {"clip.mkv", {"--size", "1000x600", "--mute"}, {1000, 600, 3, 20, 36}, false},
+        {"clip.webm", {"--size", "640x360", "--quality", "fast"}, {640, 360, 2, 0, 4}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const std::string video = (dir.path() / c.name).string();
+        const fs::path frames = dir.path() / "frames";
+        std::vector<std::string> args = {"--record", video, "--exit-after", std::to_string(kShortRunFrames),
+                                          "--frames", frames.string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Result run = RunVelmora(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Placement& p = c.placement;
+        const std::string size = std::to_string(p.width) + " x " + std::to_string(p.height);
+        EXPECT_EQ(run.err.rfind("velmora: wrote " + video + " (0:17.549, " + size + (c.sound ? ", " : ", no sound, "), 0),
+                  0u)
+            << run.err;
+        EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{c.name, "frames"})) << "no temporary file is left";
+
+        const std::vector<Fields> probe = Probe(video);
+        ASSERT_EQ(probe.size(), c.sound ? 3u : 2u) << "a silent video has no sound track";
+        EXPECT_EQ(probe[0].at("codec_type"), "video");
+        EXPECT_EQ(probe[0].at("width"), std::to_string(p.width));
+        EXPECT_EQ(probe[0].at("height"), std::to_string(p.height));
+        EXPECT_EQ(probe[0].at("r_frame_rate"), "1000/109");
+        if (c.sound) {
+            EXPECT_EQ(probe[1].at("codec_type"), "audio");
+        }
+        EXPECT_NEAR(std::stod(probe.back().at("duration")), kShortRunMs / 1000.0, 0.010);
+
+        // One encoded frame per presented frame, at the time it was shown
+        // (WebM moves every stream by Opus's 6.5 ms encoder delay).
+        const std::vector<int> shown = ShownFrames(kShortRunFrames);
+        const std::vector<int> times = VideoFrameTimesMs(video);
+        ASSERT_EQ(times.size(), shown.size());
+        for (size_t i = 0; i + 1 < shown.size(); i++)
+            EXPECT_EQ(times[i] - times[0], FrameTimeMs(shown[i])) << "video frame " << i;
+        EXPECT_EQ(times.back() - times[0], kShortRunMs - 109) << "the last frame's second step";
+
+        const std::vector<double> ssim = LumaSsim(video, frames, shown, p, dir.path());
+        ASSERT_EQ(ssim.size(), shown.size());
+        const auto worst = std::min_element(ssim.begin(), ssim.end());
+        EXPECT_GE(*worst, 0.98) << "video frame " << worst - ssim.begin();
     }
 }
 
@@ -600,7 +744,7 @@ TEST(RecordSlow, WithoutADisplayTheWholeDemoBecomesVelmoraMp4)
     const std::string target = (fs::canonical(dir.path()) / "velmora.mp4").string();
     const std::vector<std::string> lines = Lines(run.err);
     ASSERT_EQ(lines.size(), 2u) << run.err;
-    EXPECT_EQ(lines[1].rfind("velmora: wrote " + target + " (1:16.191, 960 x 720, ", 0), 0u) << run.err;
+    EXPECT_EQ(lines[1].rfind("velmora: wrote " + target + " (1:16.191, 1920 x 1080, ", 0), 0u) << run.err;
     EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"velmora.mp4"});
 
     const std::vector<Fields> probe = Probe(target);
@@ -610,4 +754,45 @@ TEST(RecordSlow, WithoutADisplayTheWholeDemoBecomesVelmoraMp4)
     EXPECT_EQ(probe[1].at("duration"), "76.191000");
     EXPECT_EQ(probe[2].at("duration"), "76.191000");
     EXPECT_GT(Rms(DecodeSound(target)), 300.0);
+}
+
+// The whole demo as it is shared: every frame of the MP4 and the WebM as
+// sharp as the bar set for them, at its time, with the music. Minutes of
+// encoding and comparing, so only with VELMORA_SLOW_TESTS.
+TEST(RecordSlow, TheWholeDemoIsSharpInEveryFrameAndInStep)
+{
+    REQUIRE_FFMPEG();
+    const char* slow = std::getenv("VELMORA_SLOW_TESTS");
+    if (!slow || !*slow || std::string(slow) == "0")
+        GTEST_SKIP() << "set VELMORA_SLOW_TESTS=1 to record the whole demo";
+    for (const char* name : {"demo.mp4", "demo.webm"}) {
+        SCOPED_TRACE(name);
+        ScratchDir dir;
+        const std::string video = (dir.path() / name).string();
+        const fs::path frames = dir.path() / "frames";
+        const Result run = RunVelmora({"--record", video, "--frames", frames.string()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<Fields> probe = Probe(video);
+        ASSERT_EQ(probe.size(), 3u);
+        EXPECT_EQ(probe[0].at("width"), "1920");
+        EXPECT_EQ(probe[0].at("height"), "1080");
+        EXPECT_NEAR(std::stod(probe[2].at("duration")), kFullRunMs / 1000.0, 0.010);
+        EXPECT_GT(Rms(DecodeSound(video)), 300.0);
+
+        // The music starts with the first frame and jumps where Scene4
+        // starts (SoundtrackJumpsOnTheSampleWhereTheFourthSceneStarts):
+        // that frame must show at that very time.
+        const std::vector<int> shown = ShownFrames(419);
+        const std::vector<int> times = VideoFrameTimesMs(video);
+        ASSERT_EQ(times.size(), shown.size());
+        EXPECT_LE(times[0], 7) << "0, or Opus's encoder delay in WebM";
+        EXPECT_EQ(times[244] - times[0], kScene4StartMs);
+        for (size_t i = 0; i + 1 < shown.size(); i++)
+            EXPECT_EQ(times[i] - times[0], FrameTimeMs(shown[i])) << "video frame " << i;
+
+        const std::vector<double> ssim = LumaSsim(video, frames, shown, {1920, 1080, 6, 0, 12}, dir.path());
+        ASSERT_EQ(ssim.size(), shown.size());
+        const auto worst = std::min_element(ssim.begin(), ssim.end());
+        EXPECT_GE(*worst, 0.98) << "video frame " << worst - ssim.begin();
+    }
 }
