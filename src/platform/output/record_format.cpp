@@ -28,8 +28,9 @@ const RecordFormat kFormats[] = {
      "mp4",
      "H.264 video, AAC audio",
      {H264("ultrafast"), H264("superfast"), H264("medium")},
-     {"-c:a", "aac", "-b:a", "192k"},
-     0.035},
+     // The fast coder takes a third of the default's time, inaudibly at this rate.
+     {"-c:a", "aac", "-b:a", "192k", "-aac_coder", "fast"},
+     0.013},
     // FLAC has no encoder delay, so sound and picture both start at 0.
     {".mkv",
      "matroska",

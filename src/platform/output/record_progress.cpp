@@ -121,6 +121,11 @@ double RecordProgress::SecondsSpent() const
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
+bool RecordProgress::Due() const
+{
+    return interactive_ && std::chrono::steady_clock::now() - lastShown_ >= kRedrawInterval;
+}
+
 void RecordProgress::Show(const std::string& stage, int percent, double secondsLeft, bool now)
 {
     if (!interactive_)

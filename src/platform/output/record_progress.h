@@ -34,6 +34,8 @@ public:
     // Redraws the line, at most ten times a second unless `now` is set.
     void Show(const std::string& stage, int percent, double secondsLeft, bool now = false);
     double SecondsSpent() const;
+    // Whether Show would draw now: on a terminal, and the last line is old enough.
+    bool Due() const;
     // Removes the line so that the next message starts on a clean line.
     void Clear();
 

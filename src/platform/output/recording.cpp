@@ -350,7 +350,7 @@ void RecordPresentedFrame(const uint8_t* surface, int framesPresented)
 // until that pass reports its own.
 void ShowProgress(bool now)
 {
-    if (!session)
+    if (!session || (!now && !session->progress.Due()))
         return;
     Session& s = *session;
     const double spent = s.progress.SecondsSpent();

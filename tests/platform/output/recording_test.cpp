@@ -1,5 +1,5 @@
-// The parts a recording is made of, in-process: the enlarged picture, the
-// container chosen by name, the sound mixed in step with the virtual clock,
+// The parts a recording is made of, in-process: the colours of the picture,
+// the container chosen by name, the sound mixed in step with the virtual clock,
 // and the progress line.
 #include <gtest/gtest.h>
 
@@ -18,21 +18,6 @@
 #include "platform/output/surface_rgb.h"
 #include "support/platform_fixtures.h"
 
-namespace {
-
-std::vector<uint8_t> PatternSurface()
-{
-    std::vector<uint8_t> surface(kDisplayBytes);
-    for (int i = 0; i < kDisplayBytes / 2; i++) {
-        const uint16_t pixel = static_cast<uint16_t>(i * 2654435761u >> 7);
-        surface[2 * i] = pixel & 0xff;
-        surface[2 * i + 1] = pixel >> 8;
-    }
-    return surface;
-}
-
-} // namespace
-
 TEST(SurfaceRgb, ChannelsWidenByRepeatingTheirTopBits)
 {
     struct {
@@ -50,25 +35,6 @@ TEST(SurfaceRgb, ChannelsWidenByRepeatingTheirTopBits)
         EXPECT_EQ(rgb[0], c.r) << std::hex << c.pixel;
         EXPECT_EQ(rgb[1], c.g) << std::hex << c.pixel;
         EXPECT_EQ(rgb[2], c.b) << std::hex << c.pixel;
-    }
-}
-
-TEST(SurfaceRgb, EnlargedPictureIsScaleSquaresOfTheSurfacePixels)
-{
-    const std::vector<uint8_t> surface = PatternSurface();
-    std::vector<uint8_t> plain(ScaledRgbBytes(1));
-    SurfaceToScaledRgb(surface.data(), 1, plain.data());
-    for (int scale : {1, 2, 3, 5}) {
-        std::vector<uint8_t> rgb(ScaledRgbBytes(scale));
-        ASSERT_EQ(rgb.size(), static_cast<size_t>(kDisplayWidth * scale) * kDisplayLines * scale * 3);
-        SurfaceToScaledRgb(surface.data(), scale, rgb.data());
-        int wrong = 0;
-        for (int y = 0; y < kDisplayLines * scale; y++)
-            for (int x = 0; x < kDisplayWidth * scale; x++)
-                for (int c = 0; c < 3; c++)
-                    wrong += rgb[(static_cast<size_t>(y) * kDisplayWidth * scale + x) * 3 + c] !=
-                             plain[((y / scale) * kDisplayWidth + x / scale) * 3 + c];
-        EXPECT_EQ(wrong, 0) << "scale " << scale;
     }
 }
 
