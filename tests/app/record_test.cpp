@@ -427,6 +427,44 @@ TEST(Record, PictureFillsTheFrameSharplyAtItsTimes)
     }
 }
 
+// On a terminal one line is rewritten in place through every stage, the
+// encoder's own count first, and cleared before the summary.
+TEST(Record, OnATerminalTheProgressLineGoesThroughEveryStage)
+{
+    REQUIRE_FFMPEG();
+    if (FindProgram("script").empty())
+        GTEST_SKIP() << "script (util-linux) is needed to give velmora a terminal";
+    ScratchDir dir;
+    const std::string video = (dir.path() / "clip.mp4").string();
+    const std::string command = Quote(Binary()) + " --record " + Quote(video) + " --exit-after " +
+                                std::to_string(kShortRunFrames);
+    const std::string shown =
+        CaptureCommand("COLUMNS=300 script -qfec " + Quote(command) + " /dev/null 2>&1 </dev/null");
+    // What the terminal got, each redraw on a line of its own.
+    std::vector<std::string> redraws;
+    std::string current;
+    for (char c : shown) {
+        if (c == '\r' || c == '\n') {
+            if (!current.empty())
+                redraws.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    ASSERT_FALSE(redraws.empty()) << shown;
+    const std::string what = "velmora: recording " + video + ": ";
+    const auto has = [&](const std::string& text) {
+        return std::any_of(redraws.begin(), redraws.end(),
+                           [&](const std::string& line) { return line.rfind(what + text, 0) == 0; });
+    };
+    EXPECT_TRUE(has("encoding frame ")) << shown;
+    EXPECT_TRUE(has("finishing the picture, frame 150 of 150 (100%)")) << shown;
+    EXPECT_EQ(redraws.back().rfind("\033[Kvelmora: wrote " + video + " (0:17.549, 1920 x 1080, ", 0), 0u)
+        << "the line is cleared before the summary: " << shown;
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"clip.mp4"});
+}
+
 TEST(Record, SoundtrackJumpsOnTheSampleWhereTheFourthSceneStarts)
 {
     std::vector<int16_t> shortRun;
