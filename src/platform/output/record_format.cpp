@@ -6,28 +6,40 @@
 namespace {
 
 // Pixel art enlarged is flat squares with hard edges, and every frame is
-// sent once with its time, so there are no repeats to skip. No B-frames:
-// with frames of unequal length they would shift the decoding times and cut
-// the last frame short in MP4. A constant quality of 18 keeps the edges
-// clean; the presets trade time for size (tools/record-bench.sh measures them).
-std::vector<std::string> H264(const char* preset)
+// sent once with its time, so there are no repeats to skip. A constant
+// quality of 18 keeps the edges clean at every level; the levels trade time
+// for size (tools/record-bench.sh measures them). No B-frames: with frames
+// of unequal length they would shift the decoding times and cut the last
+// frame short in MP4. No deblocking below "best": it softens the edges the
+// picture is made of, and costs time.
+std::vector<std::string> H264(const char* preset, const char* params = nullptr)
 {
-    return {"-c:v", "libx264", "-preset", preset, "-bf", "0", "-crf", "18"};
+    std::vector<std::string> args = {"-c:v", "libx264", "-preset", preset, "-bf", "0", "-crf", "18"};
+    if (params)
+        args.insert(args.end(), {"-x264-params", params});
+    return args;
 }
 
 // The real-time deadline with row threading and four tile columns keeps
-// both cores busy; the slower "good" deadline is left to --quality best.
-std::vector<std::string> Vp9(const char* deadline, const char* cpuUsed, const char* crf)
+// both cores busy. Its fastest speed already holds the picture's edges; no
+// faster setting does, so "fast" is "good". Tuning for screen content packs
+// the flat areas tighter at about a quarter more time.
+std::vector<std::string> Vp9(const char* tune = nullptr)
 {
-    return {"-c:v",        "libvpx-vp9", "-crf",   crf, "-b:v", "0", "-deadline", deadline, "-cpu-used", cpuUsed,
-            "-row-mt",     "1",          "-tile-columns", "2"};
+    std::vector<std::string> args = {"-c:v",       "libvpx-vp9", "-crf",   "18", "-b:v",         "0",
+                                     "-deadline",  "realtime",   "-cpu-used", "8", "-row-mt", "1",
+                                     "-tile-columns", "2"};
+    if (tune)
+        args.insert(args.end(), {"-tune-content", tune});
+    return args;
 }
 
 const RecordFormat kFormats[] = {
     {".mp4",
      "mp4",
      "H.264 video, AAC audio",
-     {H264("ultrafast"), H264("superfast"), H264("medium")},
+     // CABAC alone takes a fifth off the size for a sixth more time.
+     {H264("ultrafast"), H264("ultrafast", "cabac=1"), H264("medium")},
      // The fast coder takes a third of the default's time, inaudibly at this rate.
      {"-c:a", "aac", "-b:a", "192k", "-aac_coder", "fast"},
      0.013},
@@ -35,13 +47,13 @@ const RecordFormat kFormats[] = {
     {".mkv",
      "matroska",
      "H.264 video, FLAC audio",
-     {H264("ultrafast"), H264("superfast"), H264("medium")},
+     {H264("ultrafast"), H264("ultrafast", "cabac=1"), H264("medium")},
      {"-c:a", "flac"},
      0.005},
     {".webm",
      "webm",
      "VP9 video, Opus audio",
-     {Vp9("realtime", "8", "18"), Vp9("realtime", "7", "18"), Vp9("good", "4", "24")},
+     {Vp9(), Vp9(), Vp9("screen")},
      {"-c:a", "libopus", "-b:a", "160k"},
      0.015},
 };
