@@ -23,6 +23,14 @@ struct CommandLine {
     bool json = false;        // --json: the --bench report as JSON
     std::string recordPath;   // --record FILE: the run as a video with its music; headless
     std::string audioPath;    // --audio FILE: the soundtrack as a WAV file; headless
+    int scene = -1;           // --scene N: start at scene N (0 the intro); -1: not given
+    int fromFrame = -1;       // --from F: first frame shown; -1: not given
+    int toFrame = -1;         // --to F: last frame shown, inclusive; -1: not given
+    bool loop = false;        // --loop: from the first frame again after the last, until quit
+
+    // The first and last frame the run shows.
+    int FirstFrame() const;
+    int LastFrame() const;
 
     // Headless asked for, or implied by a recording.
     bool RunsHeadless() const { return headless || !recordPath.empty() || !audioPath.empty(); }

@@ -29,7 +29,6 @@ namespace {
 constexpr int kExitBadSetUp = 2;
 constexpr int kExitFailed = 1;
 constexpr int kExitSignalBase = 128;  // the shell's convention: 128 + signal number
-constexpr int kRunFrames = kIntroFrames + kSceneCount * kFramesPerScene;  // 419
 constexpr const char* kFallbackRecording = "velmora.mp4";
 
 int Refuse(const std::string& message)
@@ -51,9 +50,20 @@ PlatformOptions ToPlatformOptions(const CommandLine& options)
     platform.exitAfter = static_cast<int>(options.exitAfter);
     platform.recordPath = options.recordPath;
     platform.audioPath = options.audioPath;
-    platform.recordFrames = options.exitAfter >= 0 ? static_cast<int>(std::min<long>(options.exitAfter, kRunFrames))
-                                                   : kRunFrames;
+    const long shown = options.LastFrame() - options.FirstFrame() + 1;
+    platform.recordFrames = options.exitAfter >= 0 ? static_cast<int>(options.loop ? options.exitAfter
+                                                                                   : std::min(options.exitAfter, shown))
+                                                   : static_cast<int>(shown);
     return platform;
+}
+
+PlayPlan ToPlayPlan(const CommandLine& options)
+{
+    PlayPlan plan;
+    plan.firstFrame = options.FirstFrame();
+    plan.lastFrame = options.LastFrame();
+    plan.loop = options.loop;
+    return plan;
 }
 
 double MillisecondsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to)
@@ -88,7 +98,7 @@ int Play(const CommandLine& options)
     if (options.bench)
         reported = RunBench(options.json);
     else
-        AppMain(nullptr, nullptr, "", kShowNormal);
+        AppMain(nullptr, nullptr, "", kShowNormal, {}, ToPlayPlan(options));
     std::fflush(stdout);
     const RecordingResult recording = FinishRecording();
     PlatformShutdown();

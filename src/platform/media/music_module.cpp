@@ -1,5 +1,7 @@
 #include "platform/media/music_module.h"
 
+#include <algorithm>
+
 #include <libopenmpt/libopenmpt.h>
 
 #include "platform/base/log.h"
@@ -82,8 +84,7 @@ MusicModule* LoadModule(const std::string& path, bool buildPlayer, std::string* 
                    std::to_string(declared) + " bytes; what is missing plays silent";
     auto* module = new MusicModule;
     module->player = player;
-    if (!player)
-        module->bytes = std::move(data);
+    module->bytes = std::move(data);
     return module;
 }
 
@@ -95,7 +96,6 @@ bool BuildModulePlayer(MusicModule* module)
         return false;
     std::string problem;
     module->player = CreatePlayer(module->bytes, &problem);
-    std::vector<uint8_t>().swap(module->bytes);
     if (!module->player) {
         // The probe accepted the module, so this is rare: most likely memory ran out.
         module->buildFailed = true;
@@ -131,6 +131,61 @@ void SetModuleOrder(MusicModule* module, int order)
 int ModuleOrder(MusicModule* module)
 {
     return BuildModulePlayer(module) ? openmpt_module_get_current_order(module->player) : -1;
+}
+
+namespace {
+
+// Renders and drops `frames` stereo frames.
+void DiscardFrames(openmpt_module* player, int64_t frames, int rate)
+{
+    int16_t buffer[kRenderChunkFrames * 2];
+    while (frames > 0) {
+        const size_t chunk = static_cast<size_t>(std::min<int64_t>(frames, kRenderChunkFrames));
+        if (openmpt_module_read_interleaved_stereo(player, rate, chunk, buffer) == 0)
+            return;  // the song has ended
+        frames -= static_cast<int64_t>(chunk);
+    }
+}
+
+} // namespace
+
+void SeekModule(MusicModule* module, int64_t frames, const ModuleJump* jump, int rate, bool exact)
+{
+    const bool jumped = jump && jump->atFrame <= frames;
+    if (!module->player) {
+        if (module->buildFailed)
+            return;
+        module->pendingOrders.clear();
+        if (jumped)
+            module->pendingOrders.push_back(jump->order);
+        return;
+    }
+    if (exact) {
+        std::string problem;
+        openmpt_module* fresh = CreatePlayer(module->bytes, &problem);
+        if (!fresh)
+            return;  // out of memory: the old player goes on where it was
+        openmpt_module_destroy(module->player);
+        module->player = fresh;
+        if (jumped) {
+            DiscardFrames(fresh, jump->atFrame, rate);
+            openmpt_module_set_position_order_row(fresh, jump->order, 0);
+            DiscardFrames(fresh, frames - jump->atFrame, rate);
+        } else {
+            DiscardFrames(fresh, frames, rate);
+        }
+        return;
+    }
+    // The library seeks to the start of the row holding the time; the rest
+    // of the way is rendered.
+    double songSeconds = static_cast<double>(frames) / rate;
+    if (jumped) {
+        const double orderStart = openmpt_module_set_position_order_row(module->player, jump->order, 0);
+        songSeconds = orderStart + static_cast<double>(frames - jump->atFrame) / rate;
+    }
+    const double reached = openmpt_module_set_position_seconds(module->player, songSeconds);
+    if (reached < songSeconds)
+        DiscardFrames(module->player, static_cast<int64_t>((songSeconds - reached) * rate), rate);
 }
 
 void RenderModule(MusicModule* module, int32_t* mix, int frames, int rate)
