@@ -40,10 +40,15 @@ bool Playback::Render(int frame)
 
 int Playback::AfterFrame(int frame)
 {
+    // The fade goes up after the frame, as the straight run counts it; the
+    // last scene keeps its final raise, with nothing rendered at it.
+    if (frame >= kFirstSceneFrame && SceneFrameIndex(frame) + 1 > kFadeFromFrame)
+        fadeLevel += kFadeIncrement;
     const int following = frame + 1;
     if (following != next || following <= kFirstSceneFrame || following >= kDemoFrames ||
         SceneFrameIndex(following) != 0)
         return 0;
+    fadeLevel = 0;
     EnterChapter(ChapterOfFrame(following));
     return ChapterOfFrame(following);
 }
