@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kOrderJumpChapter = 4;  // the music moves on when Scene4 starts
 constexpr int64_t kReanchorAfterMs = 1000;
+// A warm-up step replays one scene unseen: about 15 ms, more on a busy machine.
+constexpr int64_t kWarmUpNeedsMs = 60;
 
 void LoadData()
 {
@@ -40,8 +42,11 @@ public:
         anchorMs = timelineMs;
     }
 
-    void WaitUntil(int64_t timelineMs)
+    // Idle time long enough for it goes to getting ready for seeks.
+    void WaitUntil(int64_t timelineMs, Playback& playback)
     {
+        while (!ClockIsVirtual() && Remaining(timelineMs) > kWarmUpNeedsMs && playback.WarmUp()) {
+        }
         // Unsigned, so a tick count that wraps still gives the elapsed time.
         const int64_t elapsed = static_cast<uint32_t>(TickCount() - anchorTick);
         const int64_t due = timelineMs - anchorMs;
@@ -52,6 +57,11 @@ public:
     }
 
 private:
+    int64_t Remaining(int64_t timelineMs) const
+    {
+        return timelineMs - anchorMs - static_cast<uint32_t>(TickCount() - anchorTick);
+    }
+
     uint32_t anchorTick = 0;
     int64_t anchorMs = 0;
 };
@@ -67,7 +77,7 @@ void Show(int frame, const FrameWatcher& watcher)
 
 bool ExitKeyPressed() { return KeyState(kExitKey) != 0; }
 
-void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
+std::unique_ptr<SceneSet> PrepareScenes()
 {
     AttachRenderBuffers(RenderBuffers::kTrace);
 
@@ -81,6 +91,12 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
     scenes->playlist[0]->Start();
     fadeLevel = 0;
     fadeStep = 0;
+    return scenes;
+}
+
+void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
+{
+    const std::unique_ptr<SceneSet> scenes = PrepareScenes();
     Playback playback(*scenes, plan.seekable || plan.loop);
 
     ClearDisplay(GXBeginDraw());
@@ -96,7 +112,7 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
     while (!ExitKeyPressed()) {
         playback.Render(frame);
         Show(frame, watcher);
-        pacer.WaitUntil(FrameTimeMs(frame + 1));
+        pacer.WaitUntil(FrameTimeMs(frame + 1), playback);
         if (playback.AfterFrame(frame) == kOrderJumpChapter)
             FMUSIC_SetOrder(music.song, kMusicOrderAtScene4);
         if (frame < plan.lastFrame) {

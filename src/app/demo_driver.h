@@ -7,6 +7,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+
+struct SceneSet;
 
 struct PlayPlan;
 
@@ -16,6 +19,10 @@ constexpr int kFadeIncrement = 60;
 
 // Called after every presented frame; tests and tools watch the run here.
 using FrameWatcher = std::function<void()>;
+
+// Loads the data, builds the shade entries, the projection and the eight
+// scenes, and starts the first: everything before the display is cleared.
+std::unique_ptr<SceneSet> PrepareScenes();
 
 // Returns after the plan's last frame (never, with a loop) or when the exit
 // key is seen. The watcher, if any, runs after every presented frame.

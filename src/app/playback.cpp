@@ -1,5 +1,7 @@
 #include "app/playback.h"
 
+#include <algorithm>
+
 #include "app/demo_driver.h"
 #include "app/intro.h"
 #include "render/render_state.h"
@@ -22,8 +24,47 @@ Playback::Playback(SceneSet& scenes, bool seekable) : scenes(scenes), seekable(s
     if (!seekable)
         return;
     built = std::make_unique<SceneCopies>(scenes);
+    asideScene = std::make_unique<SceneCopies>(scenes);
+    aside = std::make_unique<RenderHistory>();
+    asideFrame = std::make_unique_for_overwrite<uint16_t[]>(kFramePixels);
     for (auto& start : sceneStarts)
         start = std::make_unique<RenderHistory>();
+    // Nothing has been rendered: the state in place is the first scene's start.
+    sceneStarts[0]->Capture();
+    captured[0] = true;
+}
+
+bool Playback::WarmUp()
+{
+    if (!seekable || captured[kSceneCount - 1])
+        return false;
+    int chapter = 1;
+    while (chapter < kSceneCount && captured[chapter])
+        ++chapter;
+
+    const int liveNext = next, liveChapter = installedChapter;
+    const bool livePlayed = played[liveChapter - 1];
+    aside->Capture();
+    asideScene->Keep(scenes, liveChapter - 1);
+    std::copy_n(framebuffer, kFramePixels, asideFrame.get());
+
+    RestoreChapter(chapter);
+    next = ChapterStartFrame(chapter);
+    while (next < ChapterStartFrame(chapter + 1))
+        Step();
+    fadeLevel = 0;
+    EnterChapter(chapter + 1);
+
+    // Start installs the live scene's fixed terms again; its motion, the
+    // history and the picture are then put back as they were.
+    scenes.playlist[liveChapter - 1]->Start();
+    asideScene->Reset(scenes, liveChapter - 1);
+    played[liveChapter - 1] = livePlayed;
+    aside->Restore();
+    std::copy_n(asideFrame.get(), kFramePixels, framebuffer);
+    next = liveNext;
+    installedChapter = liveChapter;
+    return !captured[kSceneCount - 1];
 }
 
 bool Playback::Render(int frame)
@@ -109,14 +150,8 @@ void Playback::RestoreBefore(int frame)
     if (frame < kFirstSceneFrame) {
         // Intro frames are composed from nothing; the scenes after them
         // start from the first scene's start.
-        if (captured[0])
-            RestoreChapter(1);
+        RestoreChapter(1);
         next = frame;
-        return;
-    }
-    if (!captured[0]) {
-        // No scene frame yet: the state in place is the first scene's start.
-        next = kFirstSceneFrame;
         return;
     }
     int chapter = ChapterOfFrame(frame);

@@ -30,6 +30,13 @@ public:
     // is started now. Returns the chapter started (2 to 8), or 0.
     int AfterFrame(int frame);
 
+    // One step of getting ready for any seek, for the player's idle time:
+    // replays the scene after the last scene start known, unseen, to learn
+    // the next one, and leaves everything (frame buffer included) as it was.
+    // About one scene's replay (15 ms). False once every start is known;
+    // after that, any frame is at most one scene's replay away.
+    bool WarmUp();
+
 private:
     void Step();
     void EnterChapter(int chapter);
@@ -46,4 +53,9 @@ private:
     std::array<bool, kSceneCount> played{};  // scene has run a Frame since it was built or reset
     int next = 0;             // the state in place is the one before this frame
     int installedChapter = 1; // the chapter whose scene Start installed last
+
+    // The state in place while WarmUp runs ahead (seekable only).
+    std::unique_ptr<RenderHistory> aside;
+    std::unique_ptr<SceneCopies> asideScene;
+    std::unique_ptr<uint16_t[]> asideFrame;
 };

@@ -63,6 +63,8 @@ PlayPlan ToPlayPlan(const CommandLine& options)
     plan.firstFrame = options.FirstFrame();
     plan.lastFrame = options.LastFrame();
     plan.loop = options.loop;
+    // A played run can be sought in; headless outputs only run forward.
+    plan.seekable = !options.RunsHeadless();
     return plan;
 }
 

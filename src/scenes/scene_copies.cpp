@@ -20,3 +20,18 @@ void SceneCopies::Reset(SceneSet& scenes, int position) const
     default: break;
     }
 }
+
+void SceneCopies::Keep(const SceneSet& scenes, int position)
+{
+    switch (position) {
+    case 0: scene1 = scenes.scene1; break;
+    case 1: scene2 = scenes.scene2; break;
+    case 2: scene3 = scenes.scene3; break;
+    case 3: scene4 = scenes.scene4; break;
+    case 4: scene5 = scenes.scene5; break;
+    case 5: scene6 = scenes.scene6; break;
+    case 6: scene7 = scenes.scene7; break;
+    case 7: scene8 = scenes.scene8; break;
+    default: break;
+    }
+}

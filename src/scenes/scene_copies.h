@@ -13,8 +13,11 @@ class SceneCopies {
 public:
     explicit SceneCopies(const SceneSet& built);
 
-    // Puts the scene at playlist position `position` (0 to 7) back as built.
+    // Puts the scene at playlist position `position` (0 to 7) back as it was
+    // built, or as it was at the last Keep.
     void Reset(SceneSet& scenes, int position) const;
+    // Takes the scene at `position` as it is now, for a later Reset.
+    void Keep(const SceneSet& scenes, int position);
 
 private:
     Scene1 scene1;
