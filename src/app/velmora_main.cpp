@@ -88,6 +88,7 @@ bool RunBench(bool json)
     };
     AppMain(nullptr, nullptr, "", kShowNormal, watcher);
     report.totalMs = MillisecondsBetween(start, std::chrono::steady_clock::now());
+    report.seeks = MeasureSeeks();
     std::fputs((json ? FormatBenchJson(report) : FormatBenchText(report)).c_str(), stdout);
     return StdoutDelivered("velmora");
 }
