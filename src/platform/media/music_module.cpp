@@ -19,6 +19,9 @@ constexpr size_t kMaxModuleBytes = 64u << 20;
 // it costs less than remembering more.
 constexpr size_t kMaxPendingOrders = 64;
 
+// How far before a quick seek's time to land, so that a row starts there.
+constexpr double kSeekLeadSeconds = 0.25;
+
 // The player for a module's bytes, or null and *problem set to the library's
 // reason.
 openmpt_module* CreatePlayer(const std::vector<uint8_t>& data, std::string* problem)
@@ -176,16 +179,26 @@ void SeekModule(MusicModule* module, int64_t frames, const ModuleJump* jump, int
         }
         return;
     }
-    // The library seeks to the start of the row holding the time; the rest
-    // of the way is rendered.
+    // The library seeks to a row start, the one at or after the time asked;
+    // so ask a little earlier and render the rest of the way.
     double songSeconds = static_cast<double>(frames) / rate;
     if (jumped) {
         const double orderStart = openmpt_module_set_position_order_row(module->player, jump->order, 0);
         songSeconds = orderStart + static_cast<double>(frames - jump->atFrame) / rate;
     }
-    const double reached = openmpt_module_set_position_seconds(module->player, songSeconds);
+    // Synced, notes begun before the time sound from their right place instead
+    // of waiting for the next note; only for this seek, as the order jump
+    // must stay the plain one a straight run makes.
+    openmpt_module_ctl_set_boolean(module->player, "seek.sync_samples", 1);
+    double reached = songSeconds;
+    for (double early = kSeekLeadSeconds; early <= songSeconds + kSeekLeadSeconds; early *= 2) {
+        reached = openmpt_module_set_position_seconds(module->player, std::max(0.0, songSeconds - early));
+        if (reached <= songSeconds)
+            break;
+    }
+    openmpt_module_ctl_set_boolean(module->player, "seek.sync_samples", 0);
     if (reached < songSeconds)
-        DiscardFrames(module->player, static_cast<int64_t>((songSeconds - reached) * rate), rate);
+        DiscardFrames(module->player, static_cast<int64_t>((songSeconds - reached) * rate + 0.5), rate);
 }
 
 void RenderModule(MusicModule* module, int32_t* mix, int frames, int rate)
