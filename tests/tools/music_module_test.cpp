@@ -89,6 +89,19 @@ TEST(MusicModule, TheJumpMeetsTheBuildOnItsBarLine)
     const double barLine = mod.set_position_order_row(kJumpOrder - 1, barLineRow);
     EXPECT_GE(barLine, kJumpSeconds);
     EXPECT_LT(barLine, kJumpSeconds + 0.010);
+
+    // Live, at 22050 Hz, the player's whole-sample ticks run the song a
+    // little fast: the jump may come just after the bar line, on its first
+    // row, which strikes nothing.
+    openmpt::module live(Module());
+    RenderSeconds(live, kDemoRate, kJumpSeconds);
+    EXPECT_EQ(kJumpOrder - 1, live.get_current_order());
+    EXPECT_GE(live.get_current_row(), barLineRow - 1);
+    EXPECT_LE(live.get_current_row(), barLineRow);
+    const int pattern = live.get_current_pattern();
+    for (int ch = 0; ch < live.get_num_channels(); ++ch)
+        EXPECT_EQ(0, live.get_pattern_row_channel_command(pattern, barLineRow, ch, openmpt::module::command_note))
+            << ch;
 }
 
 // Played as the recording plays it, the song's last row ends on the run's

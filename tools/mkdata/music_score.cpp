@@ -79,9 +79,10 @@ const Section kSong[] = {
     {1, "Bm",             kB, D::Ending,      B::Ending,  A::None,          0,  30,  kLastNote,  42, V::None,       true,  false, kFadeFromRow, 100, 100},
 };
 
-// The song starts on an empty row, so that it always begins cleanly, then
-// on a bar of three beats: nothing marks the beat yet, and the build then
-// ends on a bar line just after the jump.
+// The song starts on an empty row, so that it begins from silence however
+// it is entered (the player's short tail after the end plays that row too),
+// then on a bar of three beats: nothing marks the beat yet, and the build
+// then ends on a bar line just after the jump.
 void ShapeOpening(XmPattern& pattern)
 {
     pattern.EraseRows(11, kRowsPerBar - 11);
@@ -102,6 +103,14 @@ void AddSpareBar(XmPattern& pattern)
     pattern.ClearRow(last + kRowsPerBar);
 }
 
+// A one-bar pattern at `bpm` with its own ticks per row.
+void SetBarTiming(XmPattern& bar, int bpm, const int (&speeds)[kRowsPerBar])
+{
+    SetTempo(bar, 0, {speeds[0], bpm});
+    for (int row = 1; row < kRowsPerBar; ++row)
+        if (speeds[row] != speeds[row - 1]) SetSpeed(bar, row, speeds[row]);
+}
+
 std::vector<XmPattern> ArrangeSong()
 {
     std::vector<XmPattern> patterns;
@@ -112,16 +121,9 @@ std::vector<XmPattern> ArrangeSong()
     // The jump lands here from wherever the song is: it sets its own tempo.
     SetTempo(patterns[kDropPosition], 0, kMainTempo);
 
-    XmPattern& cadence = patterns[patterns.size() - 2];
-    SetTempo(cadence, 0, {kCadenceSpeeds[0], kMainTempo.bpm});
-    for (int row = 1; row < kRowsPerBar; ++row)
-        if (kCadenceSpeeds[row] != kCadenceSpeeds[row - 1]) SetSpeed(cadence, row, kCadenceSpeeds[row]);
-
-    XmPattern& ending = patterns.back();
-    FadeToSilence(ending, kFadeFromRow, kFadeSlides, kSilentFromRow);
-    SetTempo(ending, 0, {kEndingSpeeds[0], kEndingBpm});
-    for (int row = 1; row < kRowsPerBar; ++row)
-        if (kEndingSpeeds[row] != kEndingSpeeds[row - 1]) SetSpeed(ending, row, kEndingSpeeds[row]);
+    SetBarTiming(patterns[patterns.size() - 2], kMainTempo.bpm, kCadenceSpeeds);
+    FadeToSilence(patterns.back(), kFadeFromRow, kFadeSlides, kSilentFromRow);
+    SetBarTiming(patterns.back(), kEndingBpm, kEndingSpeeds);
     return patterns;
 }
 
@@ -133,9 +135,9 @@ void CheckTiming(const XmModule& module)
     const int64_t jump = kModuleJumpMs * perMs;
     const int64_t drop = FramesUntil(module, kDropPosition, 0, kExactRate);
     const int64_t end = FramesUntil(module, static_cast<int>(module.orders.size()), 0, kExactRate);
-    if (end - drop != (kModuleEndMs - kModuleJumpMs) * perMs)
-        throw std::logic_error("score: the song ends " + std::to_string(end - drop - (kModuleEndMs - kModuleJumpMs) * perMs) +
-                               " frames off the demo's end");
+    const int64_t off = (end - drop) - (kModuleEndMs - kModuleJumpMs) * perMs;
+    if (off != 0)
+        throw std::logic_error("score: the song ends " + std::to_string(off) + " frames off the demo's end");
     const int spareBar = module.patterns[kBuildPosition].rows - kRowsPerBar;
     const int64_t barLine = FramesUntil(module, kBuildPosition, spareBar, kExactRate);
     const int64_t tick = kExactRate * 5 / (2 * kMainTempo.bpm);

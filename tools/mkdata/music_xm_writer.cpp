@@ -158,7 +158,8 @@ void XmPattern::InsertEmptyRows(int at, int count)
 {
     RequireRows(*this, at, 0);
     Require(count >= 0, "negative row count");
-    cells.insert(cells.begin() + static_cast<ptrdiff_t>(at) * channels, static_cast<size_t>(count) * channels, XmCell{});
+    cells.insert(cells.begin() + static_cast<ptrdiff_t>(at) * channels, static_cast<size_t>(count) * channels,
+                 XmCell{});
     rows += count;
 }
 
