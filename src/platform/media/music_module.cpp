@@ -182,19 +182,28 @@ void SeekModule(MusicModule* module, int64_t frames, const ModuleJump* jump, int
     // The library seeks to a row start, the one at or after the time asked;
     // so ask a little earlier and render the rest of the way.
     double songSeconds = static_cast<double>(frames) / rate;
+    double earliest = 0;  // where the song's own course may start from
     if (jumped) {
-        const double orderStart = openmpt_module_set_position_order_row(module->player, jump->order, 0);
-        songSeconds = orderStart + static_cast<double>(frames - jump->atFrame) / rate;
+        earliest = openmpt_module_set_position_order_row(module->player, jump->order, 0);
+        songSeconds = earliest + static_cast<double>(frames - jump->atFrame) / rate;
     }
     // Synced, notes begun before the time sound from their right place instead
     // of waiting for the next note; only for this seek, as the order jump
     // must stay the plain one a straight run makes.
     openmpt_module_ctl_set_boolean(module->player, "seek.sync_samples", 1);
-    double reached = songSeconds;
-    for (double early = kSeekLeadSeconds; early <= songSeconds + kSeekLeadSeconds; early *= 2) {
-        reached = openmpt_module_set_position_seconds(module->player, std::max(0.0, songSeconds - early));
+    double reached = earliest;
+    for (double early = kSeekLeadSeconds; songSeconds - early > earliest; early *= 2) {
+        reached = openmpt_module_set_position_seconds(module->player, songSeconds - early);
         if (reached <= songSeconds)
             break;
+    }
+    // Close after the jump (or the start), the way there is the jump itself.
+    if (reached > songSeconds || reached < earliest) {
+        if (jumped)
+            openmpt_module_set_position_order_row(module->player, jump->order, 0);
+        else
+            openmpt_module_set_position_seconds(module->player, 0);
+        reached = earliest;
     }
     openmpt_module_ctl_set_boolean(module->player, "seek.sync_samples", 0);
     if (reached < songSeconds)

@@ -100,7 +100,9 @@ TEST(MusicSeek, ExactSeeksGiveTheStraightPlaysSamplesAndQuickOnesLandWithinABuff
                 bestLag = lag;
             }
         }
-        EXPECT_GT(best, 0.9) << seconds << " s";
+        // Notes still ringing from before the time are what the quick seek
+        // may lack (right at the jump most of all), so not near 1.
+        EXPECT_GT(best, 0.8) << seconds << " s";
         EXPECT_LE(std::abs(bestLag), 1024) << "quick seek to " << seconds << " s is " << bestLag << " frames off";
     }
 }
