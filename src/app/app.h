@@ -8,9 +8,10 @@
 #include "app/command_line.h"
 #include "app/demo_driver.h"
 #include "app/display.h"
-#include "app/driver_state.h"
 #include "app/intro.h"
 #include "app/music.h"
+#include "app/play_plan.h"
+#include "app/playback.h"
 #include "app/timeline.h"
 
 // The process entry of the demo: allocates the frame buffer and texture
@@ -18,7 +19,7 @@
 // task bar, runs the demo and gives the screen back. previousInstance and
 // commandLine are ignored. Returns 0.
 int AppMain(void* instance, void* previousInstance, const char* commandLine, int showMode,
-            const FrameWatcher& watcher = {});
+            const FrameWatcher& watcher = {}, const PlayPlan& plan = {});
 
 // Registers the main window's class: style 3, white stock brush, no icon,
 // cursor or menu.

@@ -30,7 +30,7 @@ void RegisterWindowClass(void* instance, const char* className)
 }
 
 int AppMain(void* instance, void* previousInstance, const char* commandLine, int showMode,
-            const FrameWatcher& watcher)
+            const FrameWatcher& watcher, const PlayPlan& plan)
 {
     (void)previousInstance;
     (void)commandLine;
@@ -48,7 +48,7 @@ int AppMain(void* instance, void* previousInstance, const char* commandLine, int
     ShellShowWindow(window, showMode);
     ShellUpdateWindow(window);
 
-    RunDemo(watcher);
+    RunDemo(watcher, plan);
 
     ShellFullScreen(window, kShowShell);
     ShellShowWindow(taskBar, kShowShow);

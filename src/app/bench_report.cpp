@@ -121,6 +121,9 @@ std::string FormatBenchText(const BenchReport& report)
                    intro.frames);
     text += Format("whole run     %9.2f ms for %d frames\n", report.totalMs,
                    static_cast<int>(report.introMs.size()) + 1 + scenes.frames);
+    text += Format("seek          %9.2f ms worst once ready (%.2f ms to learn every scene start in idle\n"
+                   "              time); %.2f ms to the last scene before that\n",
+                   report.seeks.worstMs, report.seeks.warmUpMs, report.seeks.coldMs);
     const int slow = FramesOverPace(all);
     if (slow == 0)
         text += Format("pace          holds: the slowest scene frame takes %.2f ms of the %d ms allowed\n",
@@ -143,6 +146,8 @@ std::string FormatBenchJson(const BenchReport& report)
     json += "  ],\n  \"allScenes\": {" + JsonSummary(scenes, true) + "},\n";
     json += "  \"intro\": {" + JsonSummary(IntroSummary(report), false) + "},\n";
     json += Format("  \"startupMs\": %.3f,\n  \"totalMs\": %.3f,\n", report.startupMs, report.totalMs);
+    json += Format("  \"seekWorstMs\": %.3f,\n  \"seekWarmUpMs\": %.3f,\n  \"seekColdMs\": %.3f,\n",
+                   report.seeks.worstMs, report.seeks.warmUpMs, report.seeks.coldMs);
     json += Format("  \"paceMs\": %d,\n  \"framesOverPace\": %d,\n  \"holdsPace\": %s\n}\n", kSceneFloorMs,
                    FramesOverPace(all), FramesOverPace(all) == 0 ? "true" : "false");
     return json;

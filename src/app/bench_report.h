@@ -9,6 +9,7 @@
 
 #include "app/demo_driver.h"
 #include "app/intro.h"
+#include "app/seek_bench.h"
 #include "render/render_state.h"
 #include "scenes/scene_set.h"
 
@@ -23,6 +24,7 @@ struct BenchReport {
     std::vector<double> introMs;             // intro frames after the first
     std::array<std::vector<BenchFrame>, kSceneCount> scenes;
     double totalMs = 0;                      // the whole run
+    SeekTimes seeks;                         // after the run, on the scenes built again
 
     BenchReport();
 };

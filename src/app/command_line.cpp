@@ -3,6 +3,7 @@
 #include <climits>
 #include <utility>
 
+#include "app/timeline.h"
 #include "platform/base/printable.h"
 #include "platform/output/video_layout.h"
 
@@ -75,7 +76,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
 
         const bool takesValue = name == "--scale" || name == "--root" || name == "--frames" ||
                                 name == "--exit-after" || name == "--record" || name == "--audio" ||
-                                name == "--size" || name == "--quality";
+                                name == "--scene" || name == "--from" || name == "--to" || name == "--size" ||
+                                name == "--quality";
         if (takesValue && !hasInlineValue) {
             if (i + 1 >= args.size() || LooksLikeOption(args[i + 1]))
                 return Fail(name + " needs a value");
@@ -83,7 +85,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         } else if (!takesValue && hasInlineValue) {
             if (name == "--help" || name == "--version" || name == "--window" || name == "--mute" ||
                 name == "--headless" || name == "--checksums" || name == "--verbose" || name == "--bench" ||
-                name == "--json")
+                name == "--json" || name == "--loop")
                 return Fail(name + " takes no value");
         }
 
@@ -139,6 +141,20 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
             if (!ParseVideoQuality(value, &options.quality))
                 return Fail("--quality: expected fast, good or best, got '" + value + "'");
             qualityGiven = true;
+        } else if (name == "--scene") {
+            long scene = 0;
+            if (!ParseWholeNumber(value, 0, kSceneCount, scene))
+                return Fail("--scene: expected 0 (the intro) or a scene from 1 to " + std::to_string(kSceneCount) +
+                            ", got '" + value + "'");
+            options.scene = static_cast<int>(scene);
+        } else if (name == "--from" || name == "--to") {
+            long frame = 0;
+            if (!ParseWholeNumber(value, 0, kDemoFrames - 1, frame))
+                return Fail(name + ": expected a frame number from 0 to " + std::to_string(kDemoFrames - 1) +
+                            ", got '" + value + "'");
+            (name == "--from" ? options.fromFrame : options.toFrame) = static_cast<int>(frame);
+        } else if (name == "--loop") {
+            options.loop = true;
         } else if (name == "--bench") {
             options.bench = true;
         } else if (name == "--json") {
@@ -166,6 +182,15 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         }
         options.headless = true;
     }
+    if (options.scene >= 0 && options.fromFrame >= 0)
+        return Fail("--scene and --from both choose the first frame; give one of them");
+    if (options.FirstFrame() > options.LastFrame())
+        return Fail("--to " + std::to_string(options.LastFrame()) + " lies before the first frame " +
+                    std::to_string(options.FirstFrame()));
+    if (options.bench && (options.scene >= 0 || options.fromFrame >= 0 || options.toFrame >= 0 || options.loop))
+        return Fail("--bench times the whole headless run; it cannot be combined with a range or --loop");
+    if (options.loop && records && options.exitAfter < 0)
+        return Fail(std::string(recordOption) + " with --loop would never end; add --exit-after N");
     if (options.window && options.headless)
         return Fail("--window and --headless cannot be combined");
     if (options.window && records)
@@ -187,6 +212,15 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         return Fail("--exit-after 0 shows no frame, which leaves nothing for --record to record");
     return result;
 }
+
+int CommandLine::FirstFrame() const
+{
+    if (scene >= 0)
+        return ChapterStartFrame(scene);
+    return fromFrame >= 0 ? fromFrame : 0;
+}
+
+int CommandLine::LastFrame() const { return toFrame >= 0 ? toFrame : kDemoFrames - 1; }
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv)
 {
@@ -213,6 +247,11 @@ const char* UsageText()
            "  --checksums        print \"NNNN <hash>\" per presented frame\n"
            "  --exit-after N     the exit key reads as pressed once N frames have been\n"
            "                     presented (exactly N frames are shown; 0: held at start)\n"
+           "  --scene N          start at scene N (1 to 8; 0 the intro)\n"
+           "  --from F, --to F   show frames F to F only (0 to 418, inclusive); each is\n"
+           "                     the frame of a whole run, with its number and music\n"
+           "  --loop             after the last frame, play again from the first (the\n"
+           "                     intro, or --from/--scene), until quit\n"
            "  --verbose          log each platform call (display, shell, sound) on stderr\n"
            "  --record FILE      no display: write the run as a video with its music,\n"
            "                     FILE ending in .mp4 (H.264, AAC), .mkv (H.264, FLAC) or\n"

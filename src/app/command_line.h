@@ -29,6 +29,14 @@ struct CommandLine {
     int videoWidth = 0;       // --size WxH: the --record video's frame; 0: 1920 x 1080
     int videoHeight = 0;
     VideoQuality quality = VideoQuality::kGood;  // --quality fast|good|best
+    int scene = -1;           // --scene N: start at scene N (0 the intro); -1: not given
+    int fromFrame = -1;       // --from F: first frame shown; -1: not given
+    int toFrame = -1;         // --to F: last frame shown, inclusive; -1: not given
+    bool loop = false;        // --loop: from the first frame again after the last, until quit
+
+    // The first and last frame the run shows.
+    int FirstFrame() const;
+    int LastFrame() const;
 
     // Headless asked for, or implied by a recording.
     bool RunsHeadless() const { return headless || !recordPath.empty() || !audioPath.empty(); }

@@ -2,15 +2,31 @@
 // data, builds the shade tables, the projection and all eight scenes, clears
 // the display, starts the music, plays the intro and then the eight scenes,
 // 35 frames each at one frame per 218 ms or slower, and stops the music.
+// A plan may play part of the timeline, or loop it; every frame shown is the
+// frame a straight run shows at that point.
 #pragma once
 
-#include "app/driver_state.h"
+#include <functional>
+#include <memory>
+
+struct SceneSet;
+
+struct PlayPlan;
 
 constexpr int kSceneFloorMs = 218;      // a scene frame lasts at least this long
 constexpr int kFadeFromFrame = 30;      // frames after this one are darkened
 constexpr int kFadeIncrement = 60;
-constexpr int kOrderJumpAtSwitch = 3;   // the scene change that starts Scene4
 
-// Returns after the eighth scene's last frame or when the exit key is seen.
-// The watcher, if any, runs after every presented frame.
-void RunDemo(const FrameWatcher& watcher = {});
+// Called after every presented frame; tests and tools watch the run here.
+using FrameWatcher = std::function<void()>;
+
+// Loads the data, builds the shade entries, the projection and the eight
+// scenes, and starts the first: everything before the display is cleared.
+std::unique_ptr<SceneSet> PrepareScenes();
+
+// Returns after the plan's last frame (never, with a loop) or when the exit
+// key is seen. The watcher, if any, runs after every presented frame.
+void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan);
+
+// The exit key counts as pressed for any nonzero key state.
+bool ExitKeyPressed();

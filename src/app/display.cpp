@@ -17,10 +17,10 @@ void ClearDisplay(uint8_t* drawingPointer)
     std::memset(drawingPointer - kDrawPointerOffset, 0, kDisplayBytes);
 }
 
-void ShowFrame()
+void ShowFrame(int frame)
 {
     uint8_t* drawingPointer = GXBeginDraw();
     PresentFrame(drawingPointer + kPresentOffset, framebuffer);
     GXEndDraw();
-    FramePresented();
+    FramePresented(frame);
 }

@@ -25,5 +25,5 @@ void ClearDisplay(uint8_t* drawingPointer);
 
 // One presented frame: GXBeginDraw, PresentFrame(pointer + 18562,
 // framebuffer), GXEndDraw, then the Linux frame output (PNG, checksum,
-// --exit-after count).
-void ShowFrame();
+// --exit-after count), numbered `frame` on the timeline.
+void ShowFrame(int frame);

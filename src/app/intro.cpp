@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "assets/logo_image.h"
-#include "platform/handheld/clock.h"
 #include "render/render_state.h"
 
 namespace {
@@ -79,32 +78,11 @@ void ComposeIntroFrame(uint16_t* frame, const uint16_t* firstImage, const uint16
     ClearRows(frame, clearFrom, kFrameHeight);
 }
 
-void RunIntro(DriverState& state)
+void ComposeIntroFrameAt(int frame)
 {
-    int verticalOffset = kIntroStartVertical;
-    int horizontalOffset = kIntroStartHorizontal;
-    bool stopped = false;
-    bool done = false;
-    for (;;) {
-        const uint32_t t0 = TickCount();
-        ComposeIntroFrame(framebuffer, logoImages[0], logoImages[1], verticalOffset, horizontalOffset,
-                          state.frameCount >= kIntroMoveFrom);
-        if (!stopped && state.frameCount >= kIntroMoveFrom) {
-            verticalOffset += 2;
-            horizontalOffset -= 5;
-        }
-        PresentDriverFrame(state);
-        PaceFrame(t0, kIntroFloorMs);
-
-        ++state.frameCount;
-        if (state.frameCount >= kIntroRestFrom)
-            stopped = true;
-        if (state.frameCount >= kIntroFrames) {
-            state.frameCount = 0;
-            fadeLevel = 0;
-            done = true;
-        }
-        if (ExitKeyPressed() || done)
-            return;
-    }
+    // The images move by one step after each frame from kIntroMoveFrom until
+    // kIntroRestFrom, then rest.
+    const int steps = std::clamp(frame - kIntroMoveFrom, 0, kIntroRestFrom - kIntroMoveFrom);
+    ComposeIntroFrame(framebuffer, logoImages[0], logoImages[1], kIntroStartVertical + kIntroStepDown * steps,
+                      kIntroStartHorizontal - kIntroStepLeft * steps, frame >= kIntroMoveFrom);
 }

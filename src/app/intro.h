@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "app/driver_state.h"
 
 constexpr int kIntroFrames = 139;
 constexpr int kIntroFloorMs = 109;           // an intro frame lasts at least this long
@@ -14,6 +13,8 @@ constexpr int kIntroRestFrom = 90;           // frame from which both images are
 constexpr int kIntroStartVertical = -75;     // first image: only its bottom 8 rows show
 constexpr int kIntroStartHorizontal = 300;   // second image: only its first 20 columns show
 constexpr int kIntroSecondTop = 45;          // frame row of the second image's top row
+constexpr int kIntroStepDown = 2;            // first image's move per frame
+constexpr int kIntroStepLeft = 5;            // second image's move per frame
 
 // Clears framebuffer and draws the overlay images at the given offsets.
 // The first image is drawn where its pixel is not 0; the second (only when
@@ -23,7 +24,6 @@ constexpr int kIntroSecondTop = 45;          // frame row of the second image's 
 void ComposeIntroFrame(uint16_t* frame, const uint16_t* firstImage, const uint16_t* secondImage,
                        int verticalOffset, int horizontalOffset, bool drawSecond);
 
-// Plays the intro, counting frames in state.frameCount (0 on entry). On its
-// natural end it leaves the frame count and fadeLevel at 0; the exit key ends
-// it after the frame in which the key is seen, the count left as it stood.
-void RunIntro(DriverState& state);
+// Composes intro frame n (0 to 138) into framebuffer: the images where the
+// intro has moved them by then.
+void ComposeIntroFrameAt(int frame);

@@ -1,5 +1,7 @@
 #include "app/music.h"
 
+#include "app/timeline.h"
+
 namespace {
 constexpr int kMixer = 8;
 constexpr int kMixRate = 22050;
@@ -24,6 +26,13 @@ MusicHandles StartMusic()
     FMUSIC_PlaySong(music.song);
     FSOUND_Stream_Play(kAnyChannel, music.stream);
     return music;
+}
+
+void SeekMusic(const MusicHandles& music, int64_t timelineMs)
+{
+    const SongJump jump = {FrameTimeMs(ChapterStartFrame(4)), kMusicOrderAtScene4};
+    SeekSongTo(music.song, timelineMs, &jump);
+    SeekStreamTo(music.stream, timelineMs);
 }
 
 void StopMusic(const MusicHandles& music)

@@ -3,6 +3,8 @@
 // is made whatever the handles are; the sound layer accepts null handles.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/handheld/sound.h"
 
 struct MusicHandles {
@@ -14,5 +16,9 @@ constexpr int kMusicOrderAtScene4 = 7;  // order position the music jumps to at 
 
 // Mixer, initialisation, module load (or stream open), volume, both play calls.
 MusicHandles StartMusic();
+// Puts the music where a straight run has it `timelineMs` after it started,
+// the order jump at the fourth scene included when that lies before.
+void SeekMusic(const MusicHandles& music, int64_t timelineMs);
+
 // Frees the song, closes the stream, closes the sound system, in that order.
 void StopMusic(const MusicHandles& music);

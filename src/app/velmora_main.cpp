@@ -29,7 +29,6 @@ namespace {
 constexpr int kExitBadSetUp = 2;
 constexpr int kExitFailed = 1;
 constexpr int kExitSignalBase = 128;  // the shell's convention: 128 + signal number
-constexpr int kRunFrames = kIntroFrames + kSceneCount * kFramesPerScene;  // 419
 constexpr const char* kFallbackRecording = "velmora.mp4";
 
 int Refuse(const std::string& message)
@@ -57,9 +56,22 @@ PlatformOptions ToPlatformOptions(const CommandLine& options)
         platform.recordHeight = options.videoHeight;
     }
     platform.recordQuality = options.quality;
-    platform.recordFrames = options.exitAfter >= 0 ? static_cast<int>(std::min<long>(options.exitAfter, kRunFrames))
-                                                   : kRunFrames;
+    const long shown = options.LastFrame() - options.FirstFrame() + 1;
+    platform.recordFrames = options.exitAfter >= 0 ? static_cast<int>(options.loop ? options.exitAfter
+                                                                                   : std::min(options.exitAfter, shown))
+                                                   : static_cast<int>(shown);
     return platform;
+}
+
+PlayPlan ToPlayPlan(const CommandLine& options)
+{
+    PlayPlan plan;
+    plan.firstFrame = options.FirstFrame();
+    plan.lastFrame = options.LastFrame();
+    plan.loop = options.loop;
+    // A played run can be sought in; headless outputs only run forward.
+    plan.seekable = !options.RunsHeadless();
+    return plan;
 }
 
 double MillisecondsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to)
@@ -82,6 +94,7 @@ bool RunBench(bool json)
     };
     AppMain(nullptr, nullptr, "", kShowNormal, watcher);
     report.totalMs = MillisecondsBetween(start, std::chrono::steady_clock::now());
+    report.seeks = MeasureSeeks();
     std::fputs((json ? FormatBenchJson(report) : FormatBenchText(report)).c_str(), stdout);
     return StdoutDelivered("velmora");
 }
@@ -94,7 +107,7 @@ int Play(const CommandLine& options)
     if (options.bench)
         reported = RunBench(options.json);
     else
-        AppMain(nullptr, nullptr, "", kShowNormal);
+        AppMain(nullptr, nullptr, "", kShowNormal, {}, ToPlayPlan(options));
     std::fflush(stdout);
     const RecordingResult recording = FinishRecording();
     PlatformShutdown();

@@ -36,9 +36,11 @@ void MeasureTileRanges(RayRange* ranges, const Vec3* rays)
 } // namespace
 
 RayTable::RayTable(std::unique_ptr<Vec3[]> table)
-    : directions(std::move(table)), tileRanges(std::make_unique_for_overwrite<RayRange[]>(kCullTiles))
 {
-    MeasureTileRanges(tileRanges.get(), directions.get());
+    auto ranges = std::make_unique_for_overwrite<RayRange[]>(kCullTiles);
+    MeasureTileRanges(ranges.get(), table.get());
+    directions = std::move(table);
+    tileRanges = std::move(ranges);
 }
 
 void UseRayTable(const RayTable& table)

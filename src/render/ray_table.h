@@ -1,7 +1,9 @@
 // A scene's primary-ray table as one object: the kGridPoints directions in
 // grid order and, measured from them once, the exact range of their
 // components over each 32 x 16 culling tile. Neither changes after
-// construction, so the ranges always describe the directions beside them.
+// construction, so the ranges always describe the directions beside them,
+// and copies share them: a copy of a scene (kept to put the scene back as it
+// was built) costs no second 700 KB table.
 #pragma once
 
 #include <memory>
@@ -39,8 +41,8 @@ public:
     const Vec3& operator[](int gridIndex) const { return directions[gridIndex]; }
 
 private:
-    std::unique_ptr<Vec3[]> directions;
-    std::unique_ptr<RayRange[]> tileRanges;
+    std::shared_ptr<const Vec3[]> directions;
+    std::shared_ptr<const RayRange[]> tileRanges;
 };
 
 // Makes table the active one: rayTable and rayTileRanges, always together.

@@ -46,6 +46,32 @@ TEST(CommandLine, EveryOptionReachesItsField)
     EXPECT_EQ(inlineForm.options.framesDir, "dir with space");
 }
 
+// Which frames a run shows, from the options that choose them.
+TEST(CommandLine, RangeOptionsChooseTheFirstAndLastFrame)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int first, last;
+        bool loop;
+    } cases[] = {
+        {{}, 0, 418, false},
+        {{"--scene", "0"}, 0, 418, false},
+        {{"--scene", "1"}, 139, 418, false},
+        {{"--scene", "8"}, 384, 418, false},
+        {{"--from", "7", "--to", "7"}, 7, 7, false},
+        {{"--to=300", "--loop"}, 0, 300, true},
+        {{"--scene", "5", "--to", "313"}, 279, 313, false},
+        {{"--record", "a.mp4", "--loop", "--exit-after", "50"}, 0, 418, true},
+    };
+    for (const Case& c : cases) {
+        const ParsedCommandLine parsed = Parse(c.args);
+        ASSERT_EQ(parsed.action, CommandLineAction::kRun) << parsed.error;
+        EXPECT_EQ(parsed.options.FirstFrame(), c.first);
+        EXPECT_EQ(parsed.options.LastFrame(), c.last);
+        EXPECT_EQ(parsed.options.loop, c.loop);
+    }
+}
+
 TEST(CommandLine, HelpAndVersionWinOverTheRest)
 {
     EXPECT_EQ(Parse({"--headless", "--help"}).action, CommandLineAction::kHelp);
@@ -117,6 +143,18 @@ TEST(CommandLine, BadCommandLinesGiveOneLineNamingTheProblem)
         {{"--record", "a.mp4", "--quality", "GOOD"}, "'GOOD'"},
         {{"--quality", "fast"}, "--quality applies to a --record video"},
         {{"--record", "a.mp4", "--audio", "a.wav", "--mute"}, "--audio always has the music"},
+        {{"--scene", "9"}, "--scene"},
+        {{"--scene", "-1"}, "'-1'"},
+        {{"--from", "419"}, "0 to 418"},
+        {{"--to", "x"}, "--to"},
+        {{"--from", "10", "--to", "9"}, "lies before"},
+        {{"--scene", "4", "--to", "243"}, "lies before the first frame 244"},
+        {{"--scene", "2", "--from", "5"}, "give one of them"},
+        {{"--loop=1"}, "--loop"},
+        {{"--bench", "--scene", "3"}, "range"},
+        {{"--bench", "--loop"}, "--loop"},
+        {{"--record", "a.mp4", "--loop"}, "never end"},
+        {{"--audio", "a.wav", "--loop"}, "never end"},
         // Control characters are shown as '?': one line, no terminal escapes.
         {{"--scale", "1\n2"}, "'1?2'"},
         {{"--bo\x1b[2Jgus"}, "'--bo?[2Jgus'"},

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/timeline.h"
 #include "assets/logo_image.h"
 #include "platform/handheld/clock.h"
 #include "platform/handheld/gx.h"
@@ -218,35 +219,50 @@ TEST(ExitKey, NullHandlesArePassedOnThroughAWholeRun)
     EXPECT_EQ(RunHeadless(root, settings).calls, ExpectedCalls(MusicFile::kWave, kScene4FirstFrame + 1));
 }
 
-TEST(Pacing, SlowFramesGetNoSleepAndTheTickCountMayWrap)
+// Frames keep to the timeline: each is shown when it is due, counted from the
+// first, or at once when the frame before it ran late; a late wake-up is not
+// carried into the next frame. After a long stall the timeline starts again
+// from the late frame instead of racing to catch up.
+TEST(Pacing, FramesKeepToTheTimelineAndLateOnesGoOnAtOnce)
 {
     // Virtual milliseconds spent inside a frame, by frame number.
     const std::map<int, uint32_t> spent = {
         {0, 50},      // crosses the tick-count wrap between the two reads
-        {10, 300},    // slower than the intro floor
-        {20, 109},    // exactly the floor: no sleep either
+        {10, 300},    // slower than the intro floor: frames 11 and 12 come at once
+        {20, 109},    // exactly the floor
         {25, 108},
-        {140, 1000},  // slower than the scene floor
+        {140, 1000},  // slower than the scene floor, but not a stall
         {142, 218},
-        {144, 217},
+        {150, 5000},  // a stall: the timeline is anchored again at frame 151
     };
     const uint32_t start = 0xFFFFFFFFu - 20;
     DataRoot root;
     RunSettings settings;
-    settings.exitAfter = 147;
+    settings.exitAfter = 160;
     settings.startTime = start;
     settings.afterFrame = [&](int frame) {
         if (auto it = spent.find(frame); it != spent.end())
             AdvanceVirtualTime(it->second);
     };
     const RunRecord run = RunHeadless(root, settings);
-    ASSERT_EQ(run.presentedAt.size(), 147u);
+    ASSERT_EQ(run.presentedAt.size(), 160u);
     EXPECT_EQ(run.presentedAt[0], start);
     EXPECT_EQ(run.presentedAt[1], 88u);  // start + 109, wrapped
-    for (int f = 0; f + 1 < 147; ++f) {
-        const uint32_t floor = f < kIntro ? 109 : 218;
+    uint32_t anchor = start;
+    int anchorFrame = 0;
+    for (int f = 0; f + 1 < 160; ++f) {
         const auto it = spent.find(f);
-        const uint32_t expected = it != spent.end() ? std::max(floor, it->second) : floor;
-        EXPECT_EQ(run.presentedAt[f + 1] - run.presentedAt[f], expected) << "frame " << f;
+        const uint32_t done = run.presentedAt[f] + (it != spent.end() ? it->second : 0);
+        const uint32_t due = anchor + static_cast<uint32_t>(FrameTimeMs(f + 1) - FrameTimeMs(anchorFrame));
+        const bool late = static_cast<int32_t>(done - due) >= 0;
+        EXPECT_EQ(run.presentedAt[f + 1], late ? done : due) << "frame " << f + 1;
+        if (f == 150) {
+            anchor = done;
+            anchorFrame = f + 1;
+        }
     }
+    // After the stall, the floor pace again, not a race.
+    EXPECT_EQ(run.presentedAt[152] - run.presentedAt[151], 218u);
+    EXPECT_EQ(run.presentedAt[12] - run.presentedAt[10], 300u);
+    EXPECT_EQ(run.presentedAt[13] - run.presentedAt[10], 327u);
 }

@@ -28,6 +28,7 @@
 #include "support/command_output.h"
 #include "support/demo_fixture.h"
 #include "support/rgb_png.h"
+#include "support/wav_file.h"
 
 namespace fs = std::filesystem;
 
@@ -42,6 +43,8 @@ constexpr int kShortRunFrames = 150;
 constexpr int kShortRunMs = 139 * 109 + 11 * 218;  // 17549
 // Scene4 starts after the intro and three scenes of 35 frames.
 constexpr int kScene4StartMs = 139 * 109 + 3 * 35 * 218;  // 38041
+// The picture fades over the last four frames, 415 to 418.
+constexpr int kFadeStartMs = 139 * 109 + 276 * 218;  // 75319
 
 // Every presented frame is one video frame with its own time; a last frame
 // lasting two 109 ms steps is sent again for the second, so the encoder
@@ -98,6 +101,21 @@ double Rms(const std::vector<int16_t>& samples)
     for (int16_t s : samples)
         sum += static_cast<double>(s) * s;
     return samples.empty() ? 0 : std::sqrt(sum / samples.size());
+}
+
+// Level of the stretch [fromMs, toMs) of a 48 kHz soundtrack in dBFS: its
+// RMS, or its peak.
+double LevelDb(const std::vector<int16_t>& samples, int fromMs, int toMs, bool peak)
+{
+    const auto from = samples.begin() + static_cast<ptrdiff_t>(fromMs) * kSamplesPerMs * 2;
+    const auto to = samples.begin() + static_cast<ptrdiff_t>(toMs) * kSamplesPerMs * 2;
+    double sum = 0, top = 0;
+    for (auto s = from; s < to; ++s) {
+        sum += static_cast<double>(*s) * *s;
+        top = std::max(top, std::fabs(static_cast<double>(*s)));
+    }
+    const double level = peak ? top : std::sqrt(sum / static_cast<double>(to - from));
+    return 20 * std::log10(level / 32768 + 1e-12);
 }
 
 // The video frames with the given indices, in order, as RGB.
@@ -285,18 +303,6 @@ std::vector<int16_t> ReferenceSoundtrack(int runMs)
         render(jump, total);
     }
     openmpt_module_destroy(module);
-    return samples;
-}
-
-std::vector<int16_t> ReadWav(const std::string& path, SF_INFO* info)
-{
-    *info = {};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, info);
-    if (!file)
-        return {};
-    std::vector<int16_t> samples(static_cast<size_t>(info->frames) * info->channels);
-    sf_readf_short(file, samples.data(), info->frames);
-    sf_close(file);
     return samples;
 }
 
@@ -504,6 +510,25 @@ TEST(Record, SoundtrackJumpsOnTheSampleWhereTheFourthSceneStarts)
         else
             EXPECT_TRUE(std::equal(shortRun.begin(), shortRun.end(), samples.begin()));
     }
+}
+
+// The music ends with the picture: the final phrase plays up to the fade,
+// and the sound has died away before the run's last 100 ms.
+TEST(Record, SoundtrackDiesAwayAsThePictureFades)
+{
+    ScratchDir dir;
+    const std::string wav = (dir.path() / "music.wav").string();
+    const Result run = RunVelmora({"--audio", wav});
+    ASSERT_EQ(run.status, 0) << run.err;
+    SF_INFO info;
+    const std::vector<int16_t> samples = ReadWav(wav, &info);
+    ASSERT_EQ(info.frames, static_cast<sf_count_t>(kFullRunMs) * kSamplesPerMs);
+
+    EXPECT_GT(LevelDb(samples, kFadeStartMs - 800, kFadeStartMs, false), -22.0) << "the final phrase plays";
+    EXPECT_LT(LevelDb(samples, kFadeStartMs + 400, kFadeStartMs + 500, false),
+              LevelDb(samples, kFadeStartMs, kFadeStartMs + 100, false) - 10.0)
+        << "dying away while the picture fades";
+    EXPECT_LT(LevelDb(samples, kFullRunMs - 100, kFullRunMs, true), -40.0);
 }
 
 TEST(Record, EveryContainerGetsItsCodecsAndTheRunsLength)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <tuple>
 
 #include "mkdata/music_arranger.h"
 #include "mkdata/music_instruments.h"
@@ -164,3 +165,37 @@ TEST(MusicArranger, BuildSnareDoublesEachBarAndSwells)
 }
 
 }  // namespace
+
+TEST(MusicArranger, FadeToSilenceSlidesEveryChannelDownThenSilencesIt)
+{
+    Section s = Bare("Bm");
+    s.bars = 1;
+    s.chords = "Bm";
+    s.drums = DrumStyle::Ending;
+    s.bass = BassStyle::Ending;
+    s.padVolume = 30;
+    s.crash = true;
+    s.releaseRow = 3;
+    XmPattern p = ArrangeSection(s);
+    const XmPattern before = p;
+    FadeToSilence(p, 2, {3, 1}, 6);
+    for (int ch = 0; ch < kMusicChannels; ++ch) {
+        SCOPED_TRACE(ch);
+        for (int row = 0; row < 2; ++row) EXPECT_EQ(before.At(row, ch).volume, p.At(row, ch).volume);
+        EXPECT_EQ(kXmVolumeSlideDown + 3, p.At(2, ch).volume);
+        for (int row = 3; row < 6; ++row) EXPECT_EQ(kXmVolumeSlideDown + 1, p.At(row, ch).volume) << row;
+        for (int row = 6; row < p.rows; ++row) EXPECT_EQ(kXmVolumeSet, p.At(row, ch).volume) << row;
+        // The key-offs stay: the fade goes with the instruments' own release.
+        EXPECT_EQ(before.At(3, ch).note, p.At(3, ch).note);
+    }
+    EXPECT_EQ(kXmKeyOff, p.At(3, kChLead).note);
+
+    // A note struck inside the fade would start at full volume: refused, as
+    // are rows outside the pattern and slides the volume column cannot hold.
+    XmPattern struck = before;
+    EXPECT_THROW(FadeToSilence(struck, 0, {1}, 6), std::invalid_argument);
+    for (auto [from, slide, silent] : {std::tuple{2, 1, 16}, {7, 1, 6}, {2, 16, 6}, {2, -1, 6}}) {
+        XmPattern q = before;
+        EXPECT_THROW(FadeToSilence(q, from, {slide}, silent), std::invalid_argument) << from << " " << slide;
+    }
+}

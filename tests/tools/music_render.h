@@ -29,11 +29,10 @@ inline openmpt_module* LoadModule(const std::vector<uint8_t>& bytes, std::string
 }
 
 // Interleaved stereo; stops early if the song ends.
-inline std::vector<float> RenderSeconds(openmpt::module& mod, int rate, double seconds)
+inline std::vector<float> RenderFrames(openmpt::module& mod, int rate, size_t frames)
 {
     std::vector<float> out;
     std::vector<float> block(2 * 1024);
-    size_t frames = static_cast<size_t>(seconds * rate);
     while (frames > 0) {
         size_t want = frames < 1024 ? frames : 1024;
         size_t got = mod.read_interleaved_stereo(rate, want, block.data());
@@ -42,6 +41,11 @@ inline std::vector<float> RenderSeconds(openmpt::module& mod, int rate, double s
         frames -= got;
     }
     return out;
+}
+
+inline std::vector<float> RenderSeconds(openmpt::module& mod, int rate, double seconds)
+{
+    return RenderFrames(mod, rate, static_cast<size_t>(seconds * rate));
 }
 
 inline double PeakDb(const std::vector<float>& s)

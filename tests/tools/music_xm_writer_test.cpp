@@ -168,3 +168,41 @@ TEST(XmWriter, RejectsWhatTheFormatCannotHold)
 }
 
 }  // namespace
+
+// Rows are taken out, put in and copied whole, every channel with them.
+TEST(XmWriter, RowSurgeryMovesWholeRows)
+{
+    auto numbered = [] {
+        XmPattern p(4, 2);
+        for (int row = 0; row < 4; ++row)
+            for (int ch = 0; ch < 2; ++ch) p.At(row, ch).note = static_cast<uint8_t>(10 * (row + 1) + ch);
+        return p;
+    };
+    auto notes = [](const XmPattern& p) {
+        std::vector<int> out;
+        for (const XmCell& c : p.cells) out.push_back(c.note);
+        EXPECT_EQ(p.cells.size(), static_cast<size_t>(p.rows) * p.channels);
+        return out;
+    };
+    struct Case { const char* what; void (*edit)(XmPattern&); std::vector<int> expected; };
+    const Case cases[] = {
+        {"erase the middle", [](XmPattern& p) { p.EraseRows(1, 2); }, {10, 11, 40, 41}},
+        {"erase nothing", [](XmPattern& p) { p.EraseRows(4, 0); }, {10, 11, 20, 21, 30, 31, 40, 41}},
+        {"insert at the top", [](XmPattern& p) { p.InsertEmptyRows(0, 1); }, {0, 0, 10, 11, 20, 21, 30, 31, 40, 41}},
+        {"insert at the end", [](XmPattern& p) { p.InsertEmptyRows(4, 1); }, {10, 11, 20, 21, 30, 31, 40, 41, 0, 0}},
+        {"append own rows", [](XmPattern& p) { p.AppendRows(p, 2, 2); },
+         {10, 11, 20, 21, 30, 31, 40, 41, 30, 31, 40, 41}},
+        {"clear a row", [](XmPattern& p) { p.ClearRow(3); }, {10, 11, 20, 21, 30, 31, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        XmPattern p = numbered();
+        c.edit(p);
+        EXPECT_EQ(c.expected, notes(p)) << c.what;
+    }
+    XmPattern p = numbered();
+    EXPECT_THROW(p.EraseRows(3, 2), std::invalid_argument);
+    EXPECT_THROW(p.InsertEmptyRows(5, 1), std::invalid_argument);
+    EXPECT_THROW(p.AppendRows(XmPattern(4, 3), 0, 1), std::invalid_argument);
+    EXPECT_THROW(p.ClearRow(-1), std::invalid_argument);
+    EXPECT_EQ(notes(numbered()), notes(p)) << "a refused edit changes nothing";
+}

@@ -378,3 +378,20 @@ XmPattern ArrangeSection(const Section& section)
     }
     return pattern;
 }
+
+void FadeToSilence(XmPattern& pattern, int fromRow, const std::vector<int>& slides, int silentRow)
+{
+    if (fromRow < 0 || fromRow > silentRow || silentRow >= pattern.rows || slides.empty())
+        Fail("fade rows outside the pattern");
+    for (int row = fromRow; row < pattern.rows; ++row) {
+        const size_t step = static_cast<size_t>(row - fromRow);
+        const int slide = slides[std::min(step, slides.size() - 1)];
+        if (slide < 0 || slide > 15) Fail("fade slide " + std::to_string(slide) + " outside 0..15");
+        for (int ch = 0; ch < pattern.channels; ++ch) {
+            XmCell& c = pattern.At(row, ch);
+            if (c.note && c.note != kXmKeyOff) Fail("a note inside the fade");
+            if (row >= silentRow) c.volume = kXmVolumeSet;
+            else if (slide > 0) c.volume = static_cast<uint8_t>(kXmVolumeSlideDown + slide);
+        }
+    }
+}

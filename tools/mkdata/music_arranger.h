@@ -64,3 +64,8 @@ std::vector<Chord> ParseChords(const char* names, int bars);
 uint8_t XmNote(int pitch);
 
 XmPattern ArrangeSection(const Section& section);
+
+// Lets every channel die away: from `fromRow` each row slides the channel's
+// volume down by the next of `slides` per tick (the last repeats), and from
+// `silentRow` on every channel is at volume 0, whatever still rings.
+void FadeToSilence(XmPattern& pattern, int fromRow, const std::vector<int>& slides, int silentRow);

@@ -1,5 +1,6 @@
 #include "mkdata/music_xm_writer.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -138,7 +139,46 @@ void WriteInstrument(ByteSink& sink, const XmInstrument& ins)
     }
 }
 
+void RequireRows(const XmPattern& p, int first, int count)
+{
+    Require(first >= 0 && count >= 0 && first + count <= p.rows, "rows outside the pattern");
+}
+
 }  // namespace
+
+void XmPattern::EraseRows(int first, int count)
+{
+    RequireRows(*this, first, count);
+    const auto begin = cells.begin() + static_cast<ptrdiff_t>(first) * channels;
+    cells.erase(begin, begin + static_cast<ptrdiff_t>(count) * channels);
+    rows -= count;
+}
+
+void XmPattern::InsertEmptyRows(int at, int count)
+{
+    RequireRows(*this, at, 0);
+    Require(count >= 0, "negative row count");
+    cells.insert(cells.begin() + static_cast<ptrdiff_t>(at) * channels, static_cast<size_t>(count) * channels,
+                 XmCell{});
+    rows += count;
+}
+
+void XmPattern::AppendRows(const XmPattern& from, int first, int count)
+{
+    Require(from.channels == channels, "appended rows have another channel count");
+    RequireRows(from, first, count);
+    // Copied first: `from` may be this pattern.
+    const auto begin = from.cells.begin() + static_cast<ptrdiff_t>(first) * channels;
+    const std::vector<XmCell> copy(begin, begin + static_cast<ptrdiff_t>(count) * channels);
+    cells.insert(cells.end(), copy.begin(), copy.end());
+    rows += count;
+}
+
+void XmPattern::ClearRow(int row)
+{
+    RequireRows(*this, row, 1);
+    std::fill_n(cells.begin() + static_cast<ptrdiff_t>(row) * channels, channels, XmCell{});
+}
 
 std::vector<uint8_t> WriteXm(const XmModule& module)
 {

@@ -8,8 +8,10 @@
 #include <vector>
 
 constexpr uint8_t kXmKeyOff = 97;       // note column: release the note
-constexpr uint8_t kXmVolumeSet = 0x10;  // volume column: 0x10 + 0..64
-constexpr uint8_t kXmEffectPan = 0x08;  // 8xx: channel panning 0..255
+constexpr uint8_t kXmVolumeSet = 0x10;        // volume column: 0x10 + 0..64
+constexpr uint8_t kXmVolumeSlideDown = 0x60;  // volume column: 0x60 + 0..15 per tick after the first
+constexpr uint8_t kXmEffectPan = 0x08;        // 8xx: channel panning 0..255
+constexpr uint8_t kXmEffectSpeed = 0x0F;      // Fxx: 1..31 ticks per row, 32..255 the tempo in BPM
 
 struct XmCell {
     uint8_t note = 0;        // 1..96 = C-0..B-7, kXmKeyOff, 0 = empty
@@ -29,6 +31,12 @@ struct XmPattern {
           cells(static_cast<size_t>(rowCount) * channelCount) {}
     XmCell& At(int row, int channel) { return cells[static_cast<size_t>(row) * channels + channel]; }
     const XmCell& At(int row, int channel) const { return cells[static_cast<size_t>(row) * channels + channel]; }
+
+    // Row surgery for arrangements that are not whole bars.
+    void EraseRows(int first, int count);
+    void InsertEmptyRows(int at, int count);
+    void AppendRows(const XmPattern& from, int first, int count);
+    void ClearRow(int row);
 };
 
 // Points are (tick, value 0..64); indices of -1 switch sustain or loop off.

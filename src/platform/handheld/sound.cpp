@@ -207,6 +207,38 @@ bool FMUSIC_SetOrder(MusicModule* song, int order)
     return true;
 }
 
+namespace {
+int64_t MsToFrames(int64_t ms, int rate) { return ms * rate / 1000; }
+} // namespace
+
+bool SeekSongTo(MusicModule* song, int64_t ms, const SongJump* jump)
+{
+    CatchUpCapture();
+    Record("SeekSongTo(%s, %lld)", Name(song, "song"), static_cast<long long>(ms));
+    std::lock_guard<std::mutex> lock(soundMutex);
+    if (!IsLive(song))
+        return false;
+    const int rate = mixRate > 0 ? mixRate : 44100;
+    ModuleJump moduleJump{};
+    if (jump)
+        moduleJump = {MsToFrames(jump->atMs, rate), jump->order};
+    // A recording must hear the very samples of a straight run; a device
+    // needs the seek fast.
+    SeekModule(song, MsToFrames(ms, rate), jump ? &moduleJump : nullptr, rate, capture.rate > 0);
+    return true;
+}
+
+bool SeekStreamTo(SoundStream* stream, int64_t ms)
+{
+    CatchUpCapture();
+    Record("SeekStreamTo(%s, %lld)", Name(stream, "stream"), static_cast<long long>(ms));
+    std::lock_guard<std::mutex> lock(soundMutex);
+    if (!IsLive(stream))
+        return false;
+    SeekStream(stream, MsToFrames(ms, mixRate > 0 ? mixRate : 44100), mixRate > 0 ? mixRate : 44100);
+    return true;
+}
+
 bool FMUSIC_FreeSong(MusicModule* song)
 {
     CatchUpCapture();

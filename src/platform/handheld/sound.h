@@ -8,6 +8,8 @@
 // stderr and the run goes on silently.
 #pragma once
 
+#include <cstdint>
+
 struct MusicModule;
 struct SoundStream;
 
@@ -25,6 +27,19 @@ int FSOUND_Stream_Play(int channel, SoundStream* stream);   // channel used, or 
 
 // At the fourth scene: jumps to the start of order position `order`.
 bool FMUSIC_SetOrder(MusicModule* song, int order);
+
+// Ours, not the program's: seeking along the timeline. An order jump made
+// at a time after the song started.
+struct SongJump {
+    int64_t atMs;
+    int order;
+};
+// Puts the song where playing it from FMUSIC_PlaySong for `ms`, with `jump`
+// made on its way (null: none), leaves it. To the sample while a recording
+// listens, within a row's rendering otherwise.
+bool SeekSongTo(MusicModule* song, int64_t ms, const SongJump* jump);
+// Moves the stream to `ms` after its start.
+bool SeekStreamTo(SoundStream* stream, int64_t ms);
 
 // StopMusic, in this order.
 bool FMUSIC_FreeSong(MusicModule* song);

@@ -1,5 +1,7 @@
 #include "platform/media/music_module.h"
 
+#include <algorithm>
+
 #include <libopenmpt/libopenmpt.h>
 
 #include "platform/base/log.h"
@@ -16,6 +18,9 @@ constexpr size_t kMaxModuleBytes = 64u << 20;
 // Order jumps remembered for a player not built yet; past this many, building
 // it costs less than remembering more.
 constexpr size_t kMaxPendingOrders = 64;
+
+// How far before a quick seek's time to land, so that a row starts there.
+constexpr double kSeekLeadSeconds = 0.25;
 
 // The player for a module's bytes, or null and *problem set to the library's
 // reason.
@@ -82,8 +87,7 @@ MusicModule* LoadModule(const std::string& path, bool buildPlayer, std::string* 
                    std::to_string(declared) + " bytes; what is missing plays silent";
     auto* module = new MusicModule;
     module->player = player;
-    if (!player)
-        module->bytes = std::move(data);
+    module->bytes = std::move(data);
     return module;
 }
 
@@ -95,7 +99,6 @@ bool BuildModulePlayer(MusicModule* module)
         return false;
     std::string problem;
     module->player = CreatePlayer(module->bytes, &problem);
-    std::vector<uint8_t>().swap(module->bytes);
     if (!module->player) {
         // The probe accepted the module, so this is rare: most likely memory ran out.
         module->buildFailed = true;
@@ -131,6 +134,80 @@ void SetModuleOrder(MusicModule* module, int order)
 int ModuleOrder(MusicModule* module)
 {
     return BuildModulePlayer(module) ? openmpt_module_get_current_order(module->player) : -1;
+}
+
+namespace {
+
+// Renders and drops `frames` stereo frames.
+void DiscardFrames(openmpt_module* player, int64_t frames, int rate)
+{
+    int16_t buffer[kRenderChunkFrames * 2];
+    while (frames > 0) {
+        const size_t chunk = static_cast<size_t>(std::min<int64_t>(frames, kRenderChunkFrames));
+        if (openmpt_module_read_interleaved_stereo(player, rate, chunk, buffer) == 0)
+            return;  // the song has ended
+        frames -= static_cast<int64_t>(chunk);
+    }
+}
+
+} // namespace
+
+void SeekModule(MusicModule* module, int64_t frames, const ModuleJump* jump, int rate, bool exact)
+{
+    const bool jumped = jump && jump->atFrame <= frames;
+    if (!module->player) {
+        if (module->buildFailed)
+            return;
+        module->pendingOrders.clear();
+        if (jumped)
+            module->pendingOrders.push_back(jump->order);
+        return;
+    }
+    if (exact) {
+        std::string problem;
+        openmpt_module* fresh = CreatePlayer(module->bytes, &problem);
+        if (!fresh)
+            return;  // out of memory: the old player goes on where it was
+        openmpt_module_destroy(module->player);
+        module->player = fresh;
+        if (jumped) {
+            DiscardFrames(fresh, jump->atFrame, rate);
+            openmpt_module_set_position_order_row(fresh, jump->order, 0);
+            DiscardFrames(fresh, frames - jump->atFrame, rate);
+        } else {
+            DiscardFrames(fresh, frames, rate);
+        }
+        return;
+    }
+    // The library seeks to a row start, the one at or after the time asked;
+    // so ask a little earlier and render the rest of the way.
+    double songSeconds = static_cast<double>(frames) / rate;
+    double earliest = 0;  // where the song's own course may start from
+    if (jumped) {
+        earliest = openmpt_module_set_position_order_row(module->player, jump->order, 0);
+        songSeconds = earliest + static_cast<double>(frames - jump->atFrame) / rate;
+    }
+    // Synced, notes begun before the time sound from their right place instead
+    // of waiting for the next note; only for this seek, as the order jump
+    // must stay the plain one a straight run makes.
+    openmpt_module_ctl_set_boolean(module->player, "seek.sync_samples", 1);
+    double reached = earliest;
+    for (double early = kSeekLeadSeconds; songSeconds - early > earliest; early *= 2) {
+        reached = openmpt_module_set_position_seconds(module->player, songSeconds - early);
+        if (reached <= songSeconds)
+            break;
+    }
+    // Close after the jump (or the start), the way there is the jump itself.
+    if (reached > songSeconds || reached < earliest) {
+        if (jumped)
+            openmpt_module_set_position_order_row(module->player, jump->order, 0);
+        else
+            openmpt_module_set_position_seconds(module->player, 0);
+        reached = earliest;
+    }
+    openmpt_module_ctl_set_boolean(module->player, "seek.sync_samples", 0);
+    if (reached < songSeconds)
+        DiscardFrames(module->player, static_cast<int64_t>((songSeconds - reached) * rate + 0.5), rate);
 }
 
 void RenderModule(MusicModule* module, int32_t* mix, int frames, int rate)

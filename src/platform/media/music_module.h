@@ -15,7 +15,7 @@ typedef struct openmpt_module openmpt_module;
 // kept and replayed on the new player, so playback is the same either way.
 struct MusicModule {
     openmpt_module* player = nullptr;
-    std::vector<uint8_t> bytes;      // the file, until the player is built
+    std::vector<uint8_t> bytes;      // the file: builds the player, and a fresh one for an exact seek
     std::vector<int> pendingOrders;  // FMUSIC_SetOrder calls made before it
     bool buildFailed = false;        // warned once; the module plays silent
     std::string label;               // names the file in that warning
@@ -37,6 +37,22 @@ void FreeModule(MusicModule* module);
 void SetModuleOrder(MusicModule* module, int order);
 // Builds the player; -1 when it cannot be built.
 int ModuleOrder(MusicModule* module);
+// An order jump made at a given time after the song started playing.
+struct ModuleJump {
+    int64_t atFrame;  // stereo frames after the start, at the mix rate
+    int order;
+};
+
+// Puts the module where playing it from its start for `frames` stereo frames
+// at `rate`, with `jump` made on its way (null: none), leaves it. Exact: a
+// fresh player renders up to there and discards it, so what follows is the
+// same samples as that straight play, at a cost of about a second per minute
+// of music. Otherwise the library's own seek to the row, then rendering
+// within the row: close to a millisecond and quick enough for a live seek.
+// Before the player is built (nobody has listened yet), only the order jump
+// is kept.
+void SeekModule(MusicModule* module, int64_t frames, const ModuleJump* jump, int rate, bool exact);
+
 // Adds `frames` stereo frames of the module, scaled by its volume, to `mix`.
 // Builds the player on the first call.
 void RenderModule(MusicModule* module, int32_t* mix, int frames, int rate);

@@ -96,3 +96,16 @@ void RenderStream(SoundStream* stream, int32_t* mix, int frames, int rate)
         }
     }
 }
+
+void SeekStream(SoundStream* stream, int64_t frames, int rate)
+{
+    const sf_count_t source = static_cast<sf_count_t>(frames * stream->info.samplerate / rate);
+    const bool inside = source < stream->info.frames;
+    sf_seek(stream->file, inside ? source : stream->info.frames, SEEK_SET);
+    stream->chunkFrames = 0;
+    stream->chunkPos = 0;
+    stream->phase = 0;
+    stream->primed = false;
+    stream->drained = !inside;
+    stream->ended = !inside;
+}

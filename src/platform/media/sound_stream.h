@@ -27,5 +27,7 @@ struct SoundStream {
 // Null and *reason set when libsndfile cannot decode the file.
 SoundStream* OpenStream(const std::string& path, std::string* reason);
 void CloseStream(SoundStream* stream);
+// Moves the stream to `frames` stereo frames after its start at `rate`.
+void SeekStream(SoundStream* stream, int64_t frames, int rate);
 // Adds `frames` stereo frames of the stream at `rate` to `mix`.
 void RenderStream(SoundStream* stream, int32_t* mix, int frames, int rate);

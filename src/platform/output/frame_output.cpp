@@ -19,6 +19,7 @@ constexpr uint64_t kFnvPrime = 0x100000001b3ull;
 
 FrameOutputOptions config;
 int presentedFrames = 0;
+int lastFrameNumber = -1;  // the number the last presented frame carried
 bool outputFailed = false;
 FILE* checksumOut = nullptr;  // null: stdout
 FrameSink frameSink;
@@ -60,6 +61,7 @@ bool StartFrameOutput(const FrameOutputOptions& options, std::string* error)
 {
     config = options;
     presentedFrames = 0;
+    lastFrameNumber = -1;
     outputFailed = false;
     CheckFrameLimit();
     if (options.framesDir.empty())
@@ -83,11 +85,13 @@ bool StartFrameOutput(const FrameOutputOptions& options, std::string* error)
 
 void StopFrameOutput() { config = FrameOutputOptions(); }
 
-void FramePresented()
+void FramePresented() { FramePresented(lastFrameNumber + 1); }
+
+void FramePresented(int frame)
 {
     const FrameOutputOptions& options = config;
     const uint8_t* surface = DisplaySurface();
-    int frame = presentedFrames;
+    lastFrameNumber = frame;
     PlatformLog("FramePresented() = frame %d", frame);
     if (options.checksums && !outputFailed) {
         FILE* out = checksumOut ? checksumOut : stdout;

@@ -22,11 +22,14 @@ bool StartFrameOutput(const FrameOutputOptions& options, std::string* error);
 void StopFrameOutput();
 
 // Called by the app after each GXEndDraw that showed a frame (not after the
-// display clear). Frames are numbered from 0. Writes DIR/frame-NNNN.png of
+// display clear), with the frame's number on the demo's timeline (0 to 418;
+// a run of part of it starts later, a loop starts again). Without a number,
+// the one after the last frame's (from 0). Writes DIR/frame-NNNN.png of
 // the whole surface and/or prints "NNNN <hash>" as configured, counts the
 // frame and hands it to the sink. A failed write is reported once on
 // stderr; the run goes on and FrameOutputFailed() turns true. A closed
 // stdout is not reported: it sets the exit latch as SIGPIPE would.
+void FramePresented(int frame);
 void FramePresented();
 
 // Frames presented since PlatformStartup.

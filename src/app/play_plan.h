@@ -1,0 +1,16 @@
+// What a run plays of the timeline: a range of frames, once or over and over.
+#pragma once
+
+#include "app/timeline.h"
+
+struct PlayPlan {
+    int firstFrame = 0;               // --from, or a --scene's first frame
+    int lastFrame = kDemoFrames - 1;  // --to, inclusive
+    bool loop = false;                // --loop: after lastFrame, firstFrame again, until quit
+    // Keep a copy of the render history at each scene start (about 8 MB), so
+    // that a seek backward costs at most one scene's replay. Needed for
+    // --loop and for seeking in the player.
+    bool seekable = false;
+
+    bool WholeRun() const { return firstFrame == 0 && lastFrame == kDemoFrames - 1 && !loop; }
+};

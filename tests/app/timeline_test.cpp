@@ -1,0 +1,108 @@
+// Parts of the timeline, run by the binary as a user asks for them: every
+// frame shown must be the frame of a straight run, under its own number, and
+// the music the same samples as that stretch of the whole soundtrack.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/timeline.h"
+#include "support/binary_runner.h"
+#include "support/scratch_dir.h"
+#include "support/wav_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string>& GoldenRun()
+{
+    static const std::vector<std::string> lines =
+        Lines(ReadAll(fs::path(VELMORA_TESTS_DIR) / "app/golden/default_data_run.txt"));
+    return lines;
+}
+
+std::vector<std::string> GoldenFrames(int first, int last)
+{
+    return {GoldenRun().begin() + first, GoldenRun().begin() + last + 1};
+}
+
+std::vector<std::string> Checksums(const std::vector<std::string>& range)
+{
+    std::vector<std::string> args = {"--headless", "--checksums"};
+    args.insert(args.end(), range.begin(), range.end());
+    const Result run = RunVelmora(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return Lines(run.out);
+}
+
+} // namespace
+
+TEST(Timeline, EveryStartingSceneShowsTheStraightRunsFrames)
+{
+    ASSERT_EQ(GoldenRun().size(), static_cast<size_t>(kDemoFrames));
+    for (int scene = 0; scene <= 8; ++scene)
+        EXPECT_EQ(Checksums({"--scene", std::to_string(scene)}), GoldenFrames(ChapterStartFrame(scene), kDemoFrames - 1))
+            << "--scene " << scene;
+}
+
+TEST(Timeline, RangesShowExactlyTheirFramesOfTheStraightRun)
+{
+    // The edges: one frame, the whole run, across the intro's end, across
+    // the order jump, a scene's fade, the last frame.
+    std::vector<std::pair<int, int>> ranges = {{0, 0}, {418, 418}, {138, 139}, {243, 244}, {170, 173}, {5, 40}};
+    std::mt19937 random(20261213);
+    std::uniform_int_distribution<int> frame(0, kDemoFrames - 1);
+    while (ranges.size() < 26) {
+        int a = frame(random), b = frame(random);
+        ranges.emplace_back(std::min(a, b), std::max(a, b));
+    }
+    for (const auto& [first, last] : ranges)
+        EXPECT_EQ(Checksums({"--from", std::to_string(first), "--to", std::to_string(last)}), GoldenFrames(first, last))
+            << "--from " << first << " --to " << last;
+    // A scene start and an end combine too.
+    EXPECT_EQ(Checksums({"--scene", "5", "--to", "313"}), GoldenFrames(279, 313));
+}
+
+TEST(Timeline, LoopPlaysTheStraightRunAgainAndAgain)
+{
+    std::vector<std::string> expected;
+    while (expected.size() < 900)
+        expected.insert(expected.end(), GoldenRun().begin(), GoldenRun().end());
+    expected.resize(900);
+    EXPECT_EQ(Checksums({"--loop", "--exit-after", "900"}), expected);
+
+    // A looped range starts again at its own first frame.
+    std::vector<std::string> range = GoldenFrames(240, 250), twice = range;
+    twice.insert(twice.end(), range.begin(), range.end());
+    twice.resize(15);
+    EXPECT_EQ(Checksums({"--from", "240", "--to", "250", "--loop", "--exit-after", "15"}), twice);
+}
+
+// The music of a range is the whole soundtrack's stretch for its frames,
+// sample for sample: before the order jump, across it, after it, and a
+// looped range that starts its music again.
+TEST(Timeline, RangeSoundtracksAreSlicesOfTheWholeSoundtrack)
+{
+    ScratchDir dir;
+    SF_INFO info;
+    const std::string whole = (dir.path() / "whole.wav").string();
+    ASSERT_EQ(RunVelmora({"--audio", whole}).status, 0);
+    const std::vector<int16_t> all = ReadWav(whole, &info);
+    ASSERT_EQ(info.samplerate, 48000);
+    ASSERT_EQ(all.size(), static_cast<size_t>(FrameTimeMs(kDemoFrames) * 48 * 2));
+
+    for (const auto& [first, last] : std::vector<std::pair<int, int>>{{100, 150}, {230, 260}, {279, 313}, {300, 418}}) {
+        const std::string part = (dir.path() / "part.wav").string();
+        const Result run = RunVelmora({"--audio", part, "--from", std::to_string(first), "--to", std::to_string(last)});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<int16_t> samples = ReadWav(part, &info);
+        const size_t begin = static_cast<size_t>(FrameTimeMs(first) * 48 * 2);
+        const size_t end = static_cast<size_t>(FrameTimeMs(last + 1) * 48 * 2);
+        ASSERT_EQ(samples.size(), end - begin) << first << " to " << last;
+        const std::vector<int16_t> slice(all.begin() + static_cast<long>(begin), all.begin() + static_cast<long>(end));
+        EXPECT_TRUE(samples == slice) << "--from " << first << " --to " << last;
+    }
+}
