@@ -433,6 +433,35 @@ TEST(Record, PictureFillsTheFrameSharplyAtItsTimes)
     }
 }
 
+// A range is recorded the same way: its first frame at 0, each frame at its
+// own time after it, sharp, with the music from that point of the run.
+TEST(Record, ARangeStartsAtZeroWithItsFirstFrame)
+{
+    REQUIRE_FFMPEG();
+    ScratchDir dir;
+    const std::string video = (dir.path() / "scene4.mp4").string();
+    const fs::path frames = dir.path() / "frames";
+    const Result run = RunVelmora({"--record", video, "--scene", "4", "--to", "250", "--frames", frames.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    constexpr int kClipMs = 7 * 218;
+    EXPECT_EQ(run.err.rfind("velmora: wrote " + video + " (0:01.526, 1920 x 1080, ", 0), 0u) << run.err;
+    const std::vector<Fields> probe = Probe(video);
+    ASSERT_EQ(probe.size(), 3u);
+    EXPECT_EQ(probe[1].at("codec_type"), "audio");
+    EXPECT_NEAR(std::stod(probe[2].at("duration")), kClipMs / 1000.0, 0.001);
+    EXPECT_GT(Rms(DecodeSound(video)), 300.0);
+
+    const std::vector<int> shown = {244, 245, 246, 247, 248, 249, 250, 250};
+    const std::vector<int> times = VideoFrameTimesMs(video);
+    ASSERT_EQ(times.size(), shown.size());
+    for (size_t i = 0; i + 1 < shown.size(); i++)
+        EXPECT_EQ(times[i], FrameTimeMs(shown[i]) - kScene4StartMs) << "video frame " << i;
+    EXPECT_EQ(times.back(), kClipMs - 109);
+    const std::vector<double> ssim = LumaSsim(video, frames, shown, {1920, 1080, 6, 0, 12}, dir.path());
+    ASSERT_EQ(ssim.size(), shown.size());
+    EXPECT_GE(*std::min_element(ssim.begin(), ssim.end()), 0.98);
+}
+
 // On a terminal one line is rewritten in place through every stage, the
 // encoder's own count first, and cleared before the summary.
 TEST(Record, OnATerminalTheProgressLineGoesThroughEveryStage)
