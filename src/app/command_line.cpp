@@ -5,6 +5,7 @@
 
 #include "app/timeline.h"
 #include "platform/base/printable.h"
+#include "platform/output/video_layout.h"
 
 #ifndef VELMORA_VERSION
 #define VELMORA_VERSION "0.0.0"
@@ -41,6 +42,19 @@ ParsedCommandLine Fail(std::string message)
 
 bool LooksLikeOption(const std::string& arg) { return arg.size() > 2 && arg.compare(0, 2, "--") == 0; }
 
+// "1920x1080": two whole numbers joined by an x.
+bool ParseFrameSize(const std::string& text, int& width, int& height)
+{
+    const size_t x = text.find_first_of("xX");
+    long w = 0, h = 0;
+    if (x == std::string::npos || !ParseWholeNumber(text.substr(0, x), 1, INT_MAX, w) ||
+        !ParseWholeNumber(text.substr(x + 1), 1, INT_MAX, h))
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
 } // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
@@ -48,6 +62,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
     ParsedCommandLine result;
     CommandLine& options = result.options;
     bool scaleGiven = false;
+    bool qualityGiven = false;
 
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
@@ -61,7 +76,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
 
         const bool takesValue = name == "--scale" || name == "--root" || name == "--frames" ||
                                 name == "--exit-after" || name == "--record" || name == "--audio" ||
-                                name == "--scene" || name == "--from" || name == "--to";
+                                name == "--scene" || name == "--from" || name == "--to" || name == "--size" ||
+                                name == "--quality";
         if (takesValue && !hasInlineValue) {
             if (i + 1 >= args.size() || LooksLikeOption(args[i + 1]))
                 return Fail(name + " needs a value");
@@ -88,6 +104,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
                             ", got '" + value + "'");
             options.scale = static_cast<int>(scale);
             scaleGiven = true;
+            options.scaleGiven = true;
         } else if (name == "--mute") {
             options.mute = true;
         } else if (name == "--root") {
@@ -115,6 +132,15 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
             if (value.empty())
                 return Fail("--audio: the file name is empty");
             options.audioPath = value;
+        } else if (name == "--size") {
+            if (!ParseFrameSize(value, options.videoWidth, options.videoHeight))
+                return Fail("--size: expected WIDTHxHEIGHT such as 1920x1080, got '" + value + "'");
+            if (const std::string why = CheckVideoSize(options.videoWidth, options.videoHeight); !why.empty())
+                return Fail("--size " + value + ": " + why);
+        } else if (name == "--quality") {
+            if (!ParseVideoQuality(value, &options.quality))
+                return Fail("--quality: expected fast, good or best, got '" + value + "'");
+            qualityGiven = true;
         } else if (name == "--scene") {
             long scene = 0;
             if (!ParseWholeNumber(value, 0, kSceneCount, scene))
@@ -149,7 +175,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         for (const auto& [given, name] : {std::pair{options.window, "--window"}, {scaleGiven, "--scale"},
                                           {!options.framesDir.empty(), "--frames"}, {options.checksums, "--checksums"},
                                           {options.exitAfter >= 0, "--exit-after"},
-                                          {!options.recordPath.empty(), "--record"}, {!options.audioPath.empty(), "--audio"}}) {
+                                          {!options.recordPath.empty(), "--record"}, {!options.audioPath.empty(), "--audio"},
+                                          {options.videoWidth > 0, "--size"}, {qualityGiven, "--quality"}}) {
             if (given)
                 return Fail(std::string("--bench times the whole headless run; it cannot be combined with ") + name);
         }
@@ -168,8 +195,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         return Fail("--window and --headless cannot be combined");
     if (options.window && records)
         return Fail(std::string(recordOption) + " runs headless; it cannot be combined with --window");
-    if (options.mute && records)
-        return Fail(std::string(recordOption) + " always has the music; it cannot be combined with --mute");
+    // A silent video is fine; a soundtrack without its music is nothing.
+    if (options.mute && !options.audioPath.empty())
+        return Fail("--audio always has the music; it cannot be combined with --mute");
+    if (options.videoWidth > 0 && scaleGiven)
+        return Fail("--size and --scale cannot be combined: --size fits the picture alone into a frame of that "
+                    "size, --scale keeps the whole 4:3 surface");
+    for (const auto& [given, name] : {std::pair{options.videoWidth > 0, "--size"}, {qualityGiven, "--quality"}}) {
+        if (given && options.recordPath.empty())
+            return Fail(std::string(name) + " applies to a --record video");
+    }
     if (scaleGiven && options.RunsHeadless() && options.recordPath.empty())
         return Fail("--scale applies to a window or a --record video; it cannot be combined with " +
                     std::string(options.headless ? "--headless" : "--audio") + " alone");
@@ -202,9 +237,10 @@ const char* UsageText()
            "\n"
            "  (no options)       play full screen with music; Escape quits\n"
            "  --window           play in a window instead of full screen\n"
-           "  --scale N          window or --record video size as a whole multiple of\n"
-           "                     320 x 240 (1 to 16, default 3)\n"
-           "  --mute             open no sound device\n"
+           "  --scale N          window size as a whole multiple of 320 x 240 (1 to 16,\n"
+           "                     default 3); with --record the video keeps that whole\n"
+           "                     4:3 surface, black bands included (not with --size)\n"
+           "  --mute             open no sound device (with --record: a silent video)\n"
            "  --root DIR         device root holding \"My Documents/Data/\"\n"
            "  --headless         no window, no sound device, virtual clock\n"
            "  --frames DIR       write each presented frame as DIR/frame-NNNN.png\n"
@@ -219,7 +255,15 @@ const char* UsageText()
            "  --verbose          log each platform call (display, shell, sound) on stderr\n"
            "  --record FILE      no display: write the run as a video with its music,\n"
            "                     FILE ending in .mp4 (H.264, AAC), .mkv (H.264, FLAC) or\n"
-           "                     .webm (VP9, Opus); needs the ffmpeg program\n"
+           "                     .webm (VP9, Opus); needs the ffmpeg program. By default\n"
+           "                     1920 x 1080, the picture 6 times enlarged with sharp\n"
+           "                     pixels: video sites blur anything smaller when they\n"
+           "                     re-encode it. With --mute: a video without sound\n"
+           "  --size WxH         --record frame size, even, 320x176 to 7680x4320: the\n"
+           "                     picture at the largest whole factor that fits, centred\n"
+           "                     on black\n"
+           "  --quality Q        --record encoding: fast (largest file), good (default)\n"
+           "                     or best (smallest file, slowest)\n"
            "  --audio FILE.wav   no display: write the music as 16-bit 48 kHz stereo WAV\n"
            "  --bench            play headless without pacing and report per scene the mean\n"
            "                     and worst milliseconds per frame, traces and blocks per\n"

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/output/record_format.h"
+
 struct CommandLine {
     bool window = false;      // --window: a window instead of full screen
     int scale = 3;            // --scale N: whole-number window or video scale
@@ -23,6 +25,10 @@ struct CommandLine {
     bool json = false;        // --json: the --bench report as JSON
     std::string recordPath;   // --record FILE: the run as a video with its music; headless
     std::string audioPath;    // --audio FILE: the soundtrack as a WAV file; headless
+    bool scaleGiven = false;  // --scale given: a --record video keeps the whole 4:3 surface
+    int videoWidth = 0;       // --size WxH: the --record video's frame; 0: 1920 x 1080
+    int videoHeight = 0;
+    VideoQuality quality = VideoQuality::kGood;  // --quality fast|good|best
     int scene = -1;           // --scene N: start at scene N (0 the intro); -1: not given
     int fromFrame = -1;       // --from F: first frame shown; -1: not given
     int toFrame = -1;         // --to F: last frame shown, inclusive; -1: not given

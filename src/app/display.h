@@ -13,6 +13,7 @@ constexpr int kFrameTopLine = 30;
 constexpr int kPresentOffset = kFrameTopLine * kDisplayLineBytes - kDrawPointerOffset;  // 18562
 constexpr int kPresentedRows = 176;  // frame rows 176..179 are rendered but never shown
 constexpr int kPresentBytes = kPresentedRows * kDisplayLineBytes;                      // 112640
+static_assert(kFrameTopLine == kPictureTopLine && kPresentedRows == kPictureLines, "the recorder crops to these");
 
 // Copies frame rows 0 to 175 to display lines 30 to 205. Called with the
 // drawing pointer + kPresentOffset, between GXBeginDraw and GXEndDraw.

@@ -50,6 +50,12 @@ PlatformOptions ToPlatformOptions(const CommandLine& options)
     platform.exitAfter = static_cast<int>(options.exitAfter);
     platform.recordPath = options.recordPath;
     platform.audioPath = options.audioPath;
+    platform.recordScale = options.scaleGiven ? options.scale : 0;
+    if (options.videoWidth > 0) {
+        platform.recordWidth = options.videoWidth;
+        platform.recordHeight = options.videoHeight;
+    }
+    platform.recordQuality = options.quality;
     const long shown = options.LastFrame() - options.FirstFrame() + 1;
     platform.recordFrames = options.exitAfter >= 0 ? static_cast<int>(options.loop ? options.exitAfter
                                                                                    : std::min(options.exitAfter, shown))

@@ -82,7 +82,10 @@ PlatformStartupResult PlatformStartup(const PlatformOptions& options)
     RecordingOptions recording;
     recording.videoPath = run.recordPath;
     recording.audioPath = run.audioPath;
-    recording.scale = run.scale;
+    recording.layout = run.recordScale > 0 ? SurfaceLayout(run.recordScale)
+                                           : PictureLayout(run.recordWidth, run.recordHeight);
+    recording.quality = run.recordQuality;
+    recording.silentVideo = run.mute;
     recording.expectedFrames = run.recordFrames;
     if (!StartRecording(recording, &error)) {
         BackToDefaults();

@@ -24,6 +24,9 @@
 
 #include <string>
 
+#include "platform/output/record_format.h"
+#include "platform/output/video_layout.h"
+
 struct PlatformOptions {
     bool headless = false;   // no window, no audio device, virtual clock
     bool window = false;     // a window at `scale` instead of full screen
@@ -33,7 +36,11 @@ struct PlatformOptions {
     std::string framesDir;   // non-empty: write DIR/frame-NNNN.png per presented frame
     bool checksums = false;  // print "NNNN <hash>" per presented frame on stdout
     int exitAfter = -1;      // >= 0: the exit key reads pressed once this many frames are presented
-    std::string recordPath;  // non-empty: the run as a video with its music (recording.h); scale enlarges it
+    std::string recordPath;  // non-empty: the run as a video with its music (recording.h), none when mute
+    int recordScale = 0;     // > 0: the video is the whole surface at this scale; 0: the picture fills
+    int recordWidth = kDefaultVideoWidth;    // the video frame the picture fills
+    int recordHeight = kDefaultVideoHeight;
+    VideoQuality recordQuality = VideoQuality::kGood;
     std::string audioPath;   // non-empty: the soundtrack as a WAV file
     int recordFrames = 0;    // frames the recorded run will present, for its progress line; 0: unknown
 };

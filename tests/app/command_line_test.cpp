@@ -123,6 +123,26 @@ TEST(CommandLine, BadCommandLinesGiveOneLineNamingTheProblem)
         {{"--checksums", "--bench"}, "--checksums"},
         {{"--bench", "--exit-after", "3"}, "--exit-after"},
         {{"--bench", "--record", "a.mp4"}, "--record"},
+        {{"--bench", "--size", "1280x720"}, "--size"},
+        {{"--bench", "--quality", "fast"}, "--quality"},
+        {{"--record", "a.mp4", "--size", "big"}, "WIDTHxHEIGHT"},
+        {{"--record", "a.mp4", "--size", "1920x"}, "'1920x'"},
+        {{"--record", "a.mp4", "--size", "x1080"}, "'x1080'"},
+        {{"--record", "a.mp4", "--size", "-1920x1080"}, "--size"},
+        {{"--record", "a.mp4", "--size", "1920*1080"}, "'1920*1080'"},
+        {{"--record", "a.mp4", "--size", "318x1080"}, "at least 320 x 176"},
+        {{"--record", "a.mp4", "--size", "1920x174"}, "at least 320 x 176"},
+        {{"--record", "a.mp4", "--size", "1921x1080"}, "even"},
+        {{"--record", "a.mp4", "--size", "7682x4320"}, "at most 7680 x 4320"},
+        {{"--record", "a.mp4", "--size", "99999999999x1080"}, "--size"},
+        {{"--record", "a.mp4", "--size", "1280x720", "--scale", "2"}, "--size and --scale cannot be combined"},
+        {{"--scale", "2", "--record", "a.mp4", "--size=1280x720"}, "--size and --scale cannot be combined"},
+        {{"--size", "1280x720"}, "--size applies to a --record video"},
+        {{"--audio", "a.wav", "--size", "1280x720"}, "--size applies to a --record video"},
+        {{"--record", "a.mp4", "--quality", "max"}, "fast, good or best"},
+        {{"--record", "a.mp4", "--quality", "GOOD"}, "'GOOD'"},
+        {{"--quality", "fast"}, "--quality applies to a --record video"},
+        {{"--record", "a.mp4", "--audio", "a.wav", "--mute"}, "--audio always has the music"},
         {{"--scene", "9"}, "--scene"},
         {{"--scene", "-1"}, "'-1'"},
         {{"--from", "419"}, "0 to 418"},
@@ -169,6 +189,36 @@ TEST(CommandLine, RecordingsRunHeadlessAndTakeAScale)
     EXPECT_FALSE(Parse({"--mute"}).options.RunsHeadless());
 }
 
+TEST(CommandLine, RecordingsChooseTheirFrameQualityAndSound)
+{
+    struct Case {
+        std::vector<std::string> args;
+        bool scaleGiven;
+        int width, height;
+        VideoQuality quality;
+        bool mute;
+    };
+    const Case cases[] = {
+        {{"--record", "a.mp4"}, false, 0, 0, VideoQuality::kGood, false},
+        {{"--record", "a.mp4", "--size", "1280x720"}, false, 1280, 720, VideoQuality::kGood, false},
+        {{"--record", "a.mp4", "--size=320X176"}, false, 320, 176, VideoQuality::kGood, false},
+        {{"--record", "a.mp4", "--size", "7680x4320", "--quality", "best"}, false, 7680, 4320, VideoQuality::kBest, false},
+        {{"--record", "a.webm", "--scale", "2", "--quality=fast"}, true, 0, 0, VideoQuality::kFast, false},
+        // A silent video: --mute no longer stands in the way of a recording.
+        {{"--record", "a.mkv", "--mute"}, false, 0, 0, VideoQuality::kGood, true},
+    };
+    for (const Case& c : cases) {
+        const ParsedCommandLine parsed = Parse(c.args);
+        ASSERT_EQ(parsed.action, CommandLineAction::kRun) << c.args.back() << ": " << parsed.error;
+        EXPECT_EQ(parsed.options.scaleGiven, c.scaleGiven) << c.args.back();
+        EXPECT_EQ(parsed.options.videoWidth, c.width) << c.args.back();
+        EXPECT_EQ(parsed.options.videoHeight, c.height) << c.args.back();
+        EXPECT_EQ(parsed.options.quality, c.quality) << c.args.back();
+        EXPECT_EQ(parsed.options.mute, c.mute) << c.args.back();
+        EXPECT_TRUE(parsed.options.RunsHeadless());
+    }
+}
+
 TEST(CommandLine, BenchRunsHeadlessWithTheSetUpOptionsOnly)
 {
     ParsedCommandLine plain = Parse({"--bench"});
@@ -196,7 +246,7 @@ TEST(CommandLine, HelpListsEveryAcceptedOption)
 {
     const std::string usage = UsageText();
     for (const char* option : {"--window", "--scale", "--mute", "--root", "--headless", "--frames",
-                               "--checksums", "--exit-after", "--verbose", "--record", "--audio", "--bench",
-                               "--json", "--help", "--version"})
+                               "--checksums", "--exit-after", "--verbose", "--record", "--size", "--quality",
+                               "--audio", "--bench", "--json", "--help", "--version"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,7 @@
 
 #include "platform/output/child_process.h"
 #include "support/binary_runner.h"
+#include "support/command_output.h"
 #include "support/demo_fixture.h"
 #include "support/rgb_png.h"
 #include "support/wav_file.h"
@@ -44,28 +46,16 @@ constexpr int kScene4StartMs = 139 * 109 + 3 * 35 * 218;  // 38041
 // The picture fades over the last four frames, 415 to 418.
 constexpr int kFadeStartMs = 139 * 109 + 276 * 218;  // 75319
 
-// Presented frame -> first video frame showing it: an intro frame fills
-// one 109 ms video frame, a scene frame two.
-int VideoFrameOf(int presented) { return presented < 139 ? presented : 139 + 2 * (presented - 139); }
+// Every presented frame is one video frame with its own time; a last frame
+// lasting two 109 ms steps is sent again for the second, so the encoder
+// gives the video its whole length.
+int VideoFramesOf(int presented) { return presented + (presented > 139 ? 1 : 0); }
 
 bool HaveFfmpeg() { return !FindProgram("ffmpeg").empty() && !FindProgram("ffprobe").empty(); }
 
 #define REQUIRE_FFMPEG()                                                                         \
     if (!HaveFfmpeg())                                                                           \
     GTEST_SKIP() << "ffmpeg and ffprobe are needed (./test installs them)"
-
-std::string CaptureCommand(const std::string& command)
-{
-    std::string text;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return text;
-    char buffer[65536];
-    for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        text.append(buffer, got);
-    pclose(pipe);
-    return text;
-}
 
 using Fields = std::map<std::string, std::string>;
 
@@ -162,6 +152,95 @@ double MeanDifference(const std::vector<uint8_t>& video, int scale, const std::v
     return total / (320 * 240 * 3);
 }
 
+std::string FramePng(const fs::path& dir, int frame)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%04d.png", frame);
+    return (dir / name).string();
+}
+
+// When presented frame n appears: 109 ms steps in the intro, 218 in the scenes.
+int FrameTimeMs(int n) { return n <= 139 ? 109 * n : 139 * 109 + 218 * (n - 139); }
+
+// The start times of the video's frames, in milliseconds, in order.
+std::vector<int> VideoFrameTimesMs(const std::string& file)
+{
+    std::vector<int> times;
+    const std::string text = CaptureCommand("ffprobe -v error -select_streams v -show_entries packet=pts_time "
+                                            "-of csv=p=0 " + Quote(file));
+    for (const std::string& line : Lines(text))
+        times.push_back(static_cast<int>(std::lround(std::stod(line) * 1000)));
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+// Where the picture should be: display lines 30 to 205 enlarged `factor`
+// times, nearest neighbour, with its top-left corner at (left, top).
+struct Placement {
+    int width, height, factor, left, top;
+};
+
+// The exact picture of a 320 x 240 RGB surface placed in a black frame,
+// made here independently of the recorder.
+std::vector<uint8_t> ExactFrame(const std::vector<uint8_t>& surface, const Placement& p)
+{
+    std::vector<uint8_t> frame(static_cast<size_t>(p.width) * p.height * 3, 0);
+    for (int y = 0; y < 176 * p.factor; y++)
+        for (int x = 0; x < 320 * p.factor; x++)
+            for (int c = 0; c < 3; c++)
+                frame[(static_cast<size_t>(p.top + y) * p.width + p.left + x) * 3 + c] =
+                    surface[((30 + y / p.factor) * 320 + x / p.factor) * 3 + c];
+    return frame;
+}
+
+// The luma SSIM of every decoded video frame against the exact picture of
+// the presented frame it shows (ffmpeg's ssim filter on the Y plane; the
+// reference turned into Y with the same BT.709 limited-range matrix the
+// recording declares).
+std::vector<double> LumaSsim(const std::string& video, const fs::path& pngDir, const std::vector<int>& presented,
+                             const Placement& p, const fs::path& work)
+{
+    const std::string stats = (work / "ssim.log").string();
+    const std::string size = std::to_string(p.width) + "x" + std::to_string(p.height);
+    const std::string command =
+        "ffmpeg -v error -i " + Quote(video) + " -f rawvideo -pixel_format rgb24 -video_size " + size +
+        " -framerate 1 -i pipe:0 -lavfi " +
+        Quote("[0:v]format=yuv444p,settb=1,setpts=N[a];[1:v]scale=out_color_matrix=bt709:out_range=tv,"
+              "format=yuv444p,settb=1,setpts=N[b];[a][b]ssim=stats_file=" + stats) +
+        " -f null -";
+    // A failing ffmpeg must fail the test, not end it by SIGPIPE.
+    void (*previous)(int) = std::signal(SIGPIPE, SIG_IGN);
+    FILE* pipe = popen(command.c_str(), "w");
+    if (pipe) {
+        for (int n : presented) {
+            const std::vector<uint8_t> frame = ExactFrame(ReadRgbPng(FramePng(pngDir, n)), p);
+            if (fwrite(frame.data(), 1, frame.size(), pipe) != frame.size())
+                break;
+        }
+        pclose(pipe);
+    }
+    std::signal(SIGPIPE, previous);
+    std::vector<double> luma;
+    for (const std::string& line : Lines(ReadAll(stats))) {
+        const size_t at = line.find(" Y:");
+        if (at != std::string::npos)
+            luma.push_back(std::stod(line.substr(at + 3)));
+    }
+    return luma;
+}
+
+// Presented frames 0 to count - 1 as the video shows them, the last again
+// when it lasted two steps.
+std::vector<int> ShownFrames(int count)
+{
+    std::vector<int> frames;
+    for (int n = 0; n < count; n++)
+        frames.push_back(n);
+    if (VideoFramesOf(count) > count)
+        frames.push_back(count - 1);
+    return frames;
+}
+
 std::vector<std::string> Entries(const fs::path& dir)
 {
     std::vector<std::string> names;
@@ -190,13 +269,6 @@ std::string FakeFfmpeg(const fs::path& bin, const std::string& onFinish)
 }
 
 fs::perms Mode(const fs::path& file) { return fs::status(file).permissions() & fs::perms::mask; }
-
-std::string FramePng(const fs::path& dir, int frame)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%04d.png", frame);
-    return (dir / name).string();
-}
 
 std::string MusicOfTheBuild()
 {
@@ -259,7 +331,7 @@ TEST(Record, ShortRunIsFrameExactWithItsMusic)
     EXPECT_EQ(picture.at("width"), "640");
     EXPECT_EQ(picture.at("height"), "480");
     EXPECT_EQ(picture.at("r_frame_rate"), "1000/109");
-    EXPECT_EQ(picture.at("nb_frames"), std::to_string(VideoFrameOf(kShortRunFrames)));
+    EXPECT_EQ(picture.at("nb_frames"), std::to_string(VideoFramesOf(kShortRunFrames)));
     EXPECT_EQ(picture.at("duration"), "17.549000");
     const Fields& sound = probe[1];
     EXPECT_EQ(sound.at("codec_type"), "audio");
@@ -280,12 +352,11 @@ TEST(Record, ShortRunIsFrameExactWithItsMusic)
     struct Check {
         int videoFrame, presented;
     };
-    const Check checks[] = {{60, 60}, {VideoFrameOf(139), 139}, {VideoFrameOf(140) + 1, 140},
-                            {VideoFrameOf(149) + 1, 149}};
+    const Check checks[] = {{60, 60}, {139, 139}, {140, 140}, {149, 149}, {150, 149}};
     std::vector<int> indices;
     for (const Check& c : checks)
         indices.push_back(c.videoFrame);
-    EXPECT_EQ(indices.back(), VideoFrameOf(kShortRunFrames) - 1);
+    EXPECT_EQ(indices.back(), VideoFramesOf(kShortRunFrames) - 1);
     const auto decoded = DecodeFrames(video.string(), indices, 640, 480);
     ASSERT_EQ(decoded.size(), std::size(checks));
     for (size_t i = 0; i < std::size(checks); i++) {
@@ -299,6 +370,134 @@ TEST(Record, ShortRunIsFrameExactWithItsMusic)
                 << "video frame " << checks[i].videoFrame << " against presented frame " << other;
         }
     }
+}
+
+// The sharing layout: the picture alone fills the frame, sharp, each
+// presented frame once at its own time; --size picks another frame and
+// --mute leaves the sound out.
+TEST(Record, PictureFillsTheFrameSharplyAtItsTimes)
+{
+    REQUIRE_FFMPEG();
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        Placement placement;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"clip.mp4", {}, {1920, 1080, 6, 0, 12}, true},
+        {"clip.mkv", {"--size", "1000x600", "--mute"}, {1000, 600, 3, 20, 36}, false},
+        {"clip.webm", {"--size", "640x360", "--quality", "fast"}, {640, 360, 2, 0, 4}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const std::string video = (dir.path() / c.name).string();
+        const fs::path frames = dir.path() / "frames";
+        std::vector<std::string> args = {"--record", video, "--exit-after", std::to_string(kShortRunFrames),
+                                          "--frames", frames.string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Result run = RunVelmora(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Placement& p = c.placement;
+        const std::string size = std::to_string(p.width) + " x " + std::to_string(p.height);
+        EXPECT_EQ(run.err.rfind("velmora: wrote " + video + " (0:17.549, " + size + (c.sound ? ", " : ", no sound, "), 0),
+                  0u)
+            << run.err;
+        EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{c.name, "frames"})) << "no temporary file is left";
+
+        const std::vector<Fields> probe = Probe(video);
+        ASSERT_EQ(probe.size(), c.sound ? 3u : 2u) << "a silent video has no sound track";
+        EXPECT_EQ(probe[0].at("codec_type"), "video");
+        EXPECT_EQ(probe[0].at("width"), std::to_string(p.width));
+        EXPECT_EQ(probe[0].at("height"), std::to_string(p.height));
+        EXPECT_EQ(probe[0].at("r_frame_rate"), "1000/109");
+        if (c.sound) {
+            EXPECT_EQ(probe[1].at("codec_type"), "audio");
+        }
+        EXPECT_NEAR(std::stod(probe.back().at("duration")), kShortRunMs / 1000.0, 0.010);
+
+        // One encoded frame per presented frame, at the time it was shown
+        // (WebM moves every stream by Opus's 6.5 ms encoder delay).
+        const std::vector<int> shown = ShownFrames(kShortRunFrames);
+        const std::vector<int> times = VideoFrameTimesMs(video);
+        ASSERT_EQ(times.size(), shown.size());
+        for (size_t i = 0; i + 1 < shown.size(); i++)
+            EXPECT_EQ(times[i] - times[0], FrameTimeMs(shown[i])) << "video frame " << i;
+        EXPECT_EQ(times.back() - times[0], kShortRunMs - 109) << "the last frame's second step";
+
+        const std::vector<double> ssim = LumaSsim(video, frames, shown, p, dir.path());
+        ASSERT_EQ(ssim.size(), shown.size());
+        const auto worst = std::min_element(ssim.begin(), ssim.end());
+        EXPECT_GE(*worst, 0.98) << "video frame " << worst - ssim.begin();
+    }
+}
+
+// A range is recorded the same way: its first frame at 0, each frame at its
+// own time after it, sharp, with the music from that point of the run.
+TEST(Record, ARangeStartsAtZeroWithItsFirstFrame)
+{
+    REQUIRE_FFMPEG();
+    ScratchDir dir;
+    const std::string video = (dir.path() / "scene4.mp4").string();
+    const fs::path frames = dir.path() / "frames";
+    const Result run = RunVelmora({"--record", video, "--scene", "4", "--to", "250", "--frames", frames.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    constexpr int kClipMs = 7 * 218;
+    EXPECT_EQ(run.err.rfind("velmora: wrote " + video + " (0:01.526, 1920 x 1080, ", 0), 0u) << run.err;
+    const std::vector<Fields> probe = Probe(video);
+    ASSERT_EQ(probe.size(), 3u);
+    EXPECT_EQ(probe[1].at("codec_type"), "audio");
+    EXPECT_NEAR(std::stod(probe[2].at("duration")), kClipMs / 1000.0, 0.001);
+    EXPECT_GT(Rms(DecodeSound(video)), 300.0);
+
+    const std::vector<int> shown = {244, 245, 246, 247, 248, 249, 250, 250};
+    const std::vector<int> times = VideoFrameTimesMs(video);
+    ASSERT_EQ(times.size(), shown.size());
+    for (size_t i = 0; i + 1 < shown.size(); i++)
+        EXPECT_EQ(times[i], FrameTimeMs(shown[i]) - kScene4StartMs) << "video frame " << i;
+    EXPECT_EQ(times.back(), kClipMs - 109);
+    const std::vector<double> ssim = LumaSsim(video, frames, shown, {1920, 1080, 6, 0, 12}, dir.path());
+    ASSERT_EQ(ssim.size(), shown.size());
+    EXPECT_GE(*std::min_element(ssim.begin(), ssim.end()), 0.98);
+}
+
+// On a terminal one line is rewritten in place through every stage, the
+// encoder's own count first, and cleared before the summary.
+TEST(Record, OnATerminalTheProgressLineGoesThroughEveryStage)
+{
+    REQUIRE_FFMPEG();
+    if (FindProgram("script").empty())
+        GTEST_SKIP() << "script (util-linux) is needed to give velmora a terminal";
+    ScratchDir dir;
+    const std::string video = (dir.path() / "clip.mp4").string();
+    const std::string command = Quote(Binary()) + " --record " + Quote(video) + " --exit-after " +
+                                std::to_string(kShortRunFrames);
+    const std::string shown =
+        CaptureCommand("COLUMNS=300 script -qfec " + Quote(command) + " /dev/null 2>&1 </dev/null");
+    // What the terminal got, each redraw on a line of its own.
+    std::vector<std::string> redraws;
+    std::string current;
+    for (char c : shown) {
+        if (c == '\r' || c == '\n') {
+            if (!current.empty())
+                redraws.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    ASSERT_FALSE(redraws.empty()) << shown;
+    const std::string what = "velmora: recording " + video + ": ";
+    const auto has = [&](const std::string& text) {
+        return std::any_of(redraws.begin(), redraws.end(),
+                           [&](const std::string& line) { return line.rfind(what + text, 0) == 0; });
+    };
+    EXPECT_TRUE(has("encoding frame ")) << shown;
+    EXPECT_TRUE(has("finishing the picture, frame 150 of 150 (100%)")) << shown;
+    EXPECT_EQ(redraws.back().rfind("\033[Kvelmora: wrote " + video + " (0:17.549, 1920 x 1080, ", 0), 0u)
+        << "the line is cleared before the summary: " << shown;
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"clip.mp4"});
 }
 
 TEST(Record, SoundtrackJumpsOnTheSampleWhereTheFourthSceneStarts)
@@ -637,14 +836,55 @@ TEST(RecordSlow, WithoutADisplayTheWholeDemoBecomesVelmoraMp4)
     const std::string target = (fs::canonical(dir.path()) / "velmora.mp4").string();
     const std::vector<std::string> lines = Lines(run.err);
     ASSERT_EQ(lines.size(), 2u) << run.err;
-    EXPECT_EQ(lines[1].rfind("velmora: wrote " + target + " (1:16.191, 960 x 720, ", 0), 0u) << run.err;
+    EXPECT_EQ(lines[1].rfind("velmora: wrote " + target + " (1:16.191, 1920 x 1080, ", 0), 0u) << run.err;
     EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"velmora.mp4"});
 
     const std::vector<Fields> probe = Probe(target);
     ASSERT_EQ(probe.size(), 3u);
-    EXPECT_EQ(probe[0].at("nb_frames"), std::to_string(VideoFrameOf(419)));
+    EXPECT_EQ(probe[0].at("nb_frames"), std::to_string(VideoFramesOf(419)));
     EXPECT_EQ(probe[0].at("duration"), "76.191000");
     EXPECT_EQ(probe[1].at("duration"), "76.191000");
     EXPECT_EQ(probe[2].at("duration"), "76.191000");
     EXPECT_GT(Rms(DecodeSound(target)), 300.0);
+}
+
+// The whole demo as it is shared: every frame of the MP4 and the WebM as
+// sharp as the bar set for them, at its time, with the music. Minutes of
+// encoding and comparing, so only with VELMORA_SLOW_TESTS.
+TEST(RecordSlow, TheWholeDemoIsSharpInEveryFrameAndInStep)
+{
+    REQUIRE_FFMPEG();
+    const char* slow = std::getenv("VELMORA_SLOW_TESTS");
+    if (!slow || !*slow || std::string(slow) == "0")
+        GTEST_SKIP() << "set VELMORA_SLOW_TESTS=1 to record the whole demo";
+    for (const char* name : {"demo.mp4", "demo.webm"}) {
+        SCOPED_TRACE(name);
+        ScratchDir dir;
+        const std::string video = (dir.path() / name).string();
+        const fs::path frames = dir.path() / "frames";
+        const Result run = RunVelmora({"--record", video, "--frames", frames.string()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<Fields> probe = Probe(video);
+        ASSERT_EQ(probe.size(), 3u);
+        EXPECT_EQ(probe[0].at("width"), "1920");
+        EXPECT_EQ(probe[0].at("height"), "1080");
+        EXPECT_NEAR(std::stod(probe[2].at("duration")), kFullRunMs / 1000.0, 0.010);
+        EXPECT_GT(Rms(DecodeSound(video)), 300.0);
+
+        // The music starts with the first frame and jumps where Scene4
+        // starts (SoundtrackJumpsOnTheSampleWhereTheFourthSceneStarts):
+        // that frame must show at that very time.
+        const std::vector<int> shown = ShownFrames(419);
+        const std::vector<int> times = VideoFrameTimesMs(video);
+        ASSERT_EQ(times.size(), shown.size());
+        EXPECT_LE(times[0], 7) << "0, or Opus's encoder delay in WebM";
+        EXPECT_EQ(times[244] - times[0], kScene4StartMs);
+        for (size_t i = 0; i + 1 < shown.size(); i++)
+            EXPECT_EQ(times[i] - times[0], FrameTimeMs(shown[i])) << "video frame " << i;
+
+        const std::vector<double> ssim = LumaSsim(video, frames, shown, {1920, 1080, 6, 0, 12}, dir.path());
+        ASSERT_EQ(ssim.size(), shown.size());
+        const auto worst = std::min_element(ssim.begin(), ssim.end());
+        EXPECT_GE(*worst, 0.98) << "video frame " << worst - ssim.begin();
+    }
 }

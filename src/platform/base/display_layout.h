@@ -7,3 +7,8 @@ constexpr int kDisplayWidth = 320;
 constexpr int kDisplayLines = 240;
 constexpr int kDisplayLineBytes = kDisplayWidth * 2;
 constexpr int kDisplayBytes = kDisplayLineBytes * kDisplayLines;  // 153600
+
+// Where the program's picture lands: lines 30 to 205 (frame rows 0 to 175);
+// the bands above and below stay black. A recording may send these alone.
+constexpr int kPictureTopLine = 30;
+constexpr int kPictureLines = 176;

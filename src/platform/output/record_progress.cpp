@@ -70,21 +70,19 @@ std::string FormatSize(unsigned long long bytes)
     return text;
 }
 
-std::string ProgressLine(const std::string& what, int done, int total, double secondsSpent, size_t columns)
+std::string ProgressLine(const std::string& what, const std::string& stage, int percent, double secondsSpent,
+                         double secondsLeft, size_t columns)
 {
-    std::string count = ": frame " + std::to_string(done), percent, spent, left;
-    if (total > 0) {
-        count += " of " + std::to_string(total);
-        percent = " (" + std::to_string(done * 100 / total) + "%)";
-    }
+    const std::string count = ": " + stage;
+    std::string percentage, spent, left;
+    if (percent >= 0)
+        percentage = " (" + std::to_string(percent) + "%)";
     spent = ", " + FormatClock(static_cast<long>(secondsSpent)) + " spent";
-    if (total > 0 && done > 0 && done <= total) {
-        const double estimate = secondsSpent / done * (total - done);
-        left = ", about " + FormatClock(static_cast<long>(estimate + 0.5)) + " left";
-    }
-    const auto line = [&] { return what + count + percent + spent + left; };
+    if (secondsLeft >= 0)
+        left = ", about " + FormatClock(static_cast<long>(secondsLeft + 0.5)) + " left";
+    const auto line = [&] { return what + count + percentage + spent + left; };
     // Least useful first.
-    for (std::string* part : {&spent, &percent, &left}) {
+    for (std::string* part : {&spent, &percentage, &left}) {
         if (columns == 0 || Columns(line()) <= columns)
             return line();
         part->clear();
@@ -109,32 +107,38 @@ std::string FitToColumns(const std::string& text, size_t columns)
     return text.substr(0, end);
 }
 
-void RecordProgress::Start(const std::string& what, int totalFrames, bool interactive)
+void RecordProgress::Start(const std::string& what, bool interactive)
 {
     what_ = Printable(what);
-    total_ = totalFrames;
     interactive_ = interactive;
     shown_ = false;
     start_ = std::chrono::steady_clock::now();
     lastShown_ = start_ - kRedrawInterval;
 }
 
-void RecordProgress::FrameDone(int done)
+double RecordProgress::SecondsSpent() const
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+bool RecordProgress::Due() const
+{
+    return interactive_ && std::chrono::steady_clock::now() - lastShown_ >= kRedrawInterval;
+}
+
+void RecordProgress::Show(const std::string& stage, int percent, double secondsLeft, bool now)
 {
     if (!interactive_)
         return;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastShown_ < kRedrawInterval && done != total_)
+    const auto time = std::chrono::steady_clock::now();
+    if (time - lastShown_ < kRedrawInterval && !now)
         return;
-    lastShown_ = now;
-    const double spent = std::chrono::duration<double>(now - start_).count();
-    Show(ProgressLine(what_, done, total_, spent, LineRoom()));
-}
-
-void RecordProgress::Stage(const std::string& text)
-{
-    if (interactive_)
-        Show(FitToColumns(what_ + ": " + text, LineRoom()));
+    lastShown_ = time;
+    const std::string line = ProgressLine(what_, stage, percent, SecondsSpent(), secondsLeft, LineRoom());
+    // Carriage return, the line, then erase whatever a longer one left.
+    std::fprintf(stderr, "\rvelmora: %s\033[K", line.c_str());
+    std::fflush(stderr);
+    shown_ = true;
 }
 
 void RecordProgress::Clear()
@@ -160,12 +164,4 @@ size_t RecordProgress::LineRoom()
     // One column spare: a line filling the last one leaves some terminals
     // waiting to wrap, and the next carriage return lands on a new line.
     return columns > kPrefixColumns + 1 ? columns - kPrefixColumns - 1 : 1;
-}
-
-void RecordProgress::Show(const std::string& line)
-{
-    // Carriage return, the line, then erase whatever a longer one left.
-    std::fprintf(stderr, "\rvelmora: %s\033[K", line.c_str());
-    std::fflush(stderr);
-    shown_ = true;
 }

@@ -36,6 +36,16 @@ namespace {
 // was found closed).
 bool Interrupted() { return ExitSignal() != 0; }
 
+void ShowProgress(bool now = false);
+
+// Asked by the encoder process every 50 ms while a write or a wait on ffmpeg
+// blocks, which is most of a recording's time: the progress line moves on.
+bool InterruptedWhileEncoding()
+{
+    ShowProgress();
+    return Interrupted();
+}
+
 // Completes "cannot record FILE: ...; nothing was written".
 std::string InterruptionOf(int signal)
 {
@@ -51,17 +61,24 @@ struct Session {
     std::string videoTarget;    // --record FILE, or empty
     std::string audioTarget;    // --audio FILE, or empty
     const RecordFormat* format = nullptr;
-    int scale = 1;
+    VideoLayout layout;
+    VideoQuality quality = VideoQuality::kGood;
+    bool silentVideo = false;
     std::string workDir;        // private directory beside the video target
     std::string mixTrackPath;   // the soundtrack ffmpeg adds, in workDir
     std::string audioTemp;      // beside the audio target
-    VideoRecorder video{Interrupted};
+    VideoRecorder video{InterruptedWhileEncoding};
     SoundtrackWriter mixTrack;
     SoundtrackWriter audioTrack;
     uint32_t startTime = 0;
     std::vector<uint8_t> shown;  // the surface on screen since shownSlot
-    std::vector<uint8_t> rgb;    // `shown` as one video frame
+    std::vector<uint8_t> rgb;    // the sent lines of `shown`, as RGB
     int64_t shownSlot = 0;
+    int expectedFrames = 0;
+    int presented = 0;
+    bool finishing = false;      // the run is over; ffmpeg finishes the video
+    double muxStartSeconds = 0;  // when the sound pass first reported
+    int64_t muxFirstMs = -1;     // and how far it was then
     bool failed = false;
     std::string failure;
     RecordProgress progress;
@@ -69,10 +86,10 @@ struct Session {
 
 std::unique_ptr<Session> session;
 
-// The video frame that begins at a virtual time. A demo run presents frames
-// only at whole multiples of 109 ms; any other time is rounded to the
-// nearest frame, so the picture never drifts from the sound by more than half
-// a frame.
+// The step of the time grid that begins at a virtual time. A demo run
+// presents frames only at whole multiples of 109 ms; any other time is
+// rounded to the nearest step, so the picture never drifts from the sound by
+// more than half a step.
 int64_t SlotAt(uint32_t elapsedMs) { return (elapsedMs + kRecordFrameMs / 2) / kRecordFrameMs; }
 
 uint32_t Elapsed() { return ClockNow() - session->startTime; }
@@ -86,21 +103,43 @@ void Fail(const std::string& why)
     RequestExit();
 }
 
-// The shown surface fills the video frames up to `slot`.
+// Sends the shown surface as one frame starting at `slot`.
+void Send(int64_t slot)
+{
+    Session& s = *session;
+    for (int line = 0; line < s.layout.lines; line++)
+        SurfaceLineToRgb(s.shown.data() + (s.layout.firstLine + line) * kDisplayLineBytes,
+                         s.rgb.data() + static_cast<size_t>(line) * kDisplayWidth * 3);
+    std::string error;
+    const VideoRecorder::Outcome sent = s.video.WriteFrame(s.rgb.data(), slot * kRecordFrameMs, &error);
+    if (sent == VideoRecorder::Outcome::kFailed)
+        Fail(error);
+}
+
+// The shown surface stays until `slot`: once something replaces it later, it
+// is sent, once, with the time it appeared. A surface replaced within its
+// own step is never seen, as in a video made of whole steps.
 void ShowUntil(int64_t slot)
 {
     Session& s = *session;
     if (s.videoTarget.empty() || s.failed || Interrupted() || slot <= s.shownSlot)
         return;
-    SurfaceToScaledRgb(s.shown.data(), s.scale, s.rgb.data());
-    for (; s.shownSlot < slot; ++s.shownSlot) {
-        std::string error;
-        const VideoRecorder::Outcome sent = s.video.WriteFrame(s.rgb.data(), &error);
-        if (sent == VideoRecorder::Outcome::kInterrupted)
-            return;
-        if (sent == VideoRecorder::Outcome::kFailed)
-            return Fail(error);
-    }
+    Send(s.shownSlot);
+    s.shownSlot = slot;
+}
+
+// The run ended at `slot`: the last surface is sent, and again one step
+// before the end when it lasted longer, since the encoder gives the last
+// frame one step.
+void ShowLastUntil(int64_t slot)
+{
+    Session& s = *session;
+    if (s.videoTarget.empty() || s.failed || Interrupted() || slot <= s.shownSlot)
+        return;
+    Send(s.shownSlot);
+    if (slot - s.shownSlot > 1 && !s.failed && !Interrupted())
+        Send(slot - 1);
+    s.shownSlot = slot;
 }
 
 void TakeSound(const int16_t* frames, int count)
@@ -176,13 +215,22 @@ bool StartVideo(Session& s, std::string* error)
     s.workDir = pattern;
     s.mixTrackPath = s.workDir + "/soundtrack.wav";
     std::string openReason;
-    if (!s.mixTrack.Open(s.mixTrackPath, kCaptureRate, &openReason)) {
+    if (!s.silentVideo && !s.mixTrack.Open(s.mixTrackPath, kCaptureRate, &openReason)) {
         *error = "cannot record " + s.videoTarget + ": " + openReason;
         return false;
     }
     s.shown.assign(kDisplayBytes, 0);  // the cleared display, until the first frame
-    s.rgb.resize(ScaledRgbBytes(s.scale));
-    return s.video.Start(ffmpeg, *s.format, s.workDir, kDisplayWidth * s.scale, kDisplayLines * s.scale, error);
+    s.rgb.resize(static_cast<size_t>(kDisplayWidth) * s.layout.lines * 3);
+    VideoSettings settings;
+    settings.format = s.format;
+    settings.quality = s.quality;
+    settings.layout = s.layout;
+    if (!s.silentVideo)
+        settings.soundtrackWav = s.mixTrackPath;
+    if (s.video.Start(ffmpeg, settings, s.workDir, error))
+        return true;
+    *error = "cannot record " + s.videoTarget + ": " + *error;
+    return false;
 }
 
 bool StartSoundtrack(Session& s, std::string* error)
@@ -263,11 +311,11 @@ bool Complete(Session& s, std::string* reason)
     }
     std::vector<Replacement> files;
     if (!s.videoTarget.empty()) {
-        s.progress.Stage("finishing the picture, then adding the sound");
-        const std::string output = s.workDir + "/recording" + s.format->extension;
-        if (s.video.Finish(s.mixTrackPath, output, reason) != VideoRecorder::Outcome::kOk)
+        s.finishing = true;
+        ShowProgress(true);
+        if (s.video.Finish(reason) != VideoRecorder::Outcome::kOk)
             return false;
-        files.push_back({output, s.videoTarget});
+        files.push_back({s.video.Output(), s.videoTarget});
     }
     if (!s.audioTarget.empty())
         files.push_back({s.audioTemp, s.audioTarget});
@@ -292,7 +340,59 @@ void RecordPresentedFrame(const uint8_t* surface, int framesPresented)
         ShowUntil(SlotAt(Elapsed()));
         std::copy(surface, surface + kDisplayBytes, s.shown.begin());
     }
-    s.progress.FrameDone(framesPresented);
+    s.presented = framesPresented;
+    ShowProgress();
+}
+
+// The stage and the time left. The encoder's own count of frames measures
+// the video, since it lags the frames sent by whatever ffmpeg holds; the
+// sound is added after the last frame, at a speed measured for each codec
+// until that pass reports its own.
+void ShowProgress(bool now)
+{
+    if (!session || (!now && !session->progress.Due()))
+        return;
+    Session& s = *session;
+    const double spent = s.progress.SecondsSpent();
+    const int total = s.expectedFrames;
+    const auto frameCount = [total](int64_t done) {
+        return "frame " + std::to_string(done) + (total > 0 ? " of " + std::to_string(total) : "");
+    };
+    const auto percentOf = [](int64_t done, int64_t all) {
+        return all > 0 ? static_cast<int>(std::min<int64_t>(done, all) * 100 / all) : -1;
+    };
+    if (s.videoTarget.empty()) {
+        // The soundtrack alone: the frames shown are the work.
+        const double left = total > 0 && s.presented > 0 ? spent / s.presented * (total - s.presented) : -1;
+        s.progress.Show(frameCount(s.presented), percentOf(s.presented, total), left, now);
+        return;
+    }
+    // The run's length: known at the end, projected from the frames so far before.
+    const double soundMs = s.finishing ? static_cast<double>(s.shownSlot) * kRecordFrameMs
+                           : total > 0 && s.presented > 0 ? static_cast<double>(Elapsed()) * total / s.presented
+                                                          : 0;
+    const int64_t muxed = s.video.MillisecondsMuxed();
+    if (s.silentVideo || muxed < 0 || !s.finishing) {
+        const int64_t encoded = std::max<int64_t>(0, s.video.FramesEncoded());
+        const int64_t done = total > 0 ? std::min<int64_t>(encoded, total) : encoded;
+        double left = -1;
+        if (total > 0 && done > 0) {
+            const double muxSeconds = s.silentVideo ? 0 : s.format->muxSecondsPerSecond * soundMs / 1000;
+            left = spent / done * (total - done) + muxSeconds;
+        }
+        s.progress.Show((s.finishing ? "finishing the picture, " : "encoding ") + frameCount(done),
+                        percentOf(done, total), left, now);
+        return;
+    }
+    // Adding the sound: its own report of how much is written.
+    if (s.muxFirstMs < 0) {
+        s.muxFirstMs = muxed;
+        s.muxStartSeconds = spent;
+    }
+    const double rate =
+        muxed > s.muxFirstMs ? (spent - s.muxStartSeconds) / static_cast<double>(muxed - s.muxFirstMs) : -1;
+    const double left = rate > 0 ? rate * std::max(0.0, soundMs - static_cast<double>(muxed)) : -1;
+    s.progress.Show("adding the sound", percentOf(muxed, static_cast<int64_t>(soundMs)), left, now);
 }
 
 } // namespace
@@ -305,7 +405,10 @@ bool StartRecording(const RecordingOptions& options, std::string* error)
     Session& s = *session;
     s.videoTarget = options.videoPath;
     s.audioTarget = options.audioPath;
-    s.scale = options.scale;
+    s.layout = options.layout;
+    s.quality = options.quality;
+    s.silentVideo = options.silentVideo;
+    s.expectedFrames = options.expectedFrames;
     s.startTime = ClockNow();
     if (!s.videoTarget.empty() && !s.audioTarget.empty() && SameOutputFile(s.videoTarget, s.audioTarget)) {
         *error = "cannot record " + s.videoTarget + ": --audio " + s.audioTarget + " names the same file";
@@ -316,10 +419,12 @@ bool StartRecording(const RecordingOptions& options, std::string* error)
         EndSession();
         return false;
     }
-    StartSoundCapture(TakeSound);
+    // A silent video alone needs no sound: the music is never mixed.
+    if (!s.audioTarget.empty() || (!s.videoTarget.empty() && !s.silentVideo))
+        StartSoundCapture(TakeSound);
     SetFrameSink(RecordPresentedFrame);
     const std::string what = s.videoTarget.empty() ? "writing " + s.audioTarget : "recording " + s.videoTarget;
-    s.progress.Start(what, options.expectedFrames, isatty(STDERR_FILENO) == 1);
+    s.progress.Start(what, isatty(STDERR_FILENO) == 1);
     return true;
 }
 
@@ -337,7 +442,7 @@ RecordingResult FinishRecording()
     Session& s = *session;
     CatchUpSoundCapture();
     if (!s.videoTarget.empty())
-        ShowUntil(SlotAt(Elapsed()));
+        ShowLastUntil(SlotAt(Elapsed()));
     StopSoundCapture();
 
     std::string reason = s.failure;
@@ -346,8 +451,9 @@ RecordingResult FinishRecording()
     const int signal = written ? 0 : ExitSignal();
     const std::string subject = Subject(s), ffmpegLog = s.video.FfmpegLog();
     const std::string videoTarget = s.videoTarget, audioTarget = s.audioTarget;
-    const int width = kDisplayWidth * s.scale, height = kDisplayLines * s.scale;
-    const long long videoMs = s.video.FramesWritten() * kRecordFrameMs;
+    const int width = s.layout.width, height = s.layout.height;
+    const bool silent = s.silentVideo;
+    const long long videoMs = s.shownSlot * kRecordFrameMs;
     const long long audioMs = s.audioTrack.Frames() * 1000 / kCaptureRate;
     EndSession();
 
@@ -361,8 +467,8 @@ RecordingResult FinishRecording()
         return RecordingResult::kFailed;
     }
     if (!videoTarget.empty())
-        PlatformWarn("wrote %s (%s, %d x %d, %s)", videoTarget.c_str(), FormatMilliseconds(videoMs).c_str(), width,
-                     height, SizeOf(videoTarget).c_str());
+        PlatformWarn("wrote %s (%s, %d x %d%s, %s)", videoTarget.c_str(), FormatMilliseconds(videoMs).c_str(), width,
+                     height, silent ? ", no sound" : "", SizeOf(videoTarget).c_str());
     if (!audioTarget.empty())
         PlatformWarn("wrote %s (%s, %s)", audioTarget.c_str(), FormatMilliseconds(audioMs).c_str(),
                      SizeOf(audioTarget).c_str());

@@ -1,8 +1,9 @@
-// Recording: a headless run written as a video with its music (--record)
-// and/or as the soundtrack alone (--audio). Both follow the virtual clock,
-// counted from PlatformStartup: a presented frame is shown from the virtual
-// time of its presentation until the next presentation, the last one until
-// the run ends; the music is mixed sample by sample as virtual time passes.
+// Recording: a headless run written as a video with its music (--record),
+// or silent (--mute), and/or as the soundtrack alone (--audio). Both follow
+// the virtual clock, counted from PlatformStartup: a presented frame is
+// shown from the virtual time of its presentation until the next
+// presentation, the last one until the run ends; the music is mixed sample
+// by sample as virtual time passes.
 // A run's recording therefore lasts exactly as long as the run in virtual
 // time: 139 x 109 + 280 x 218 = 76191 ms for the whole demo, and up to the
 // end of frame N - 1's pacing for --exit-after N.
@@ -15,10 +16,15 @@
 
 #include <string>
 
+#include "platform/output/record_format.h"
+#include "platform/output/video_layout.h"
+
 struct RecordingOptions {
     std::string videoPath;   // --record FILE, or empty
     std::string audioPath;   // --audio FILE, or empty
-    int scale = 1;           // the video is the surface enlarged this many times
+    VideoLayout layout = PictureLayout(kDefaultVideoWidth, kDefaultVideoHeight);
+    VideoQuality quality = VideoQuality::kGood;
+    bool silentVideo = false;  // the video without a sound track (--mute)
     int expectedFrames = 0;  // frames the run will present, for the progress line; 0: unknown
 };
 

@@ -1,17 +1,25 @@
 #include "platform/output/video_recorder.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <vector>
+
+#include "platform/base/display_layout.h"
+#include "platform/output/raw_frame_stream.h"
 
 namespace {
 
 constexpr int kLogLinesShown = 12;
+constexpr const char* kProgressPeriod = "0.25";
 
-std::vector<std::string> CommonArguments(const std::string& ffmpeg)
+std::vector<std::string> CommonArguments(const std::string& ffmpeg, const std::string& progressFile)
 {
-    return {ffmpeg, "-hide_banner", "-nostdin", "-nostats", "-loglevel", "error", "-y"};
+    return {ffmpeg, "-hide_banner", "-nostdin",          "-nostats", "-loglevel", "error",
+            "-y",   "-progress",    progressFile, "-stats_period", kProgressPeriod};
 }
 
 void Append(std::vector<std::string>& to, const std::vector<std::string>& more)
@@ -34,33 +42,97 @@ std::string LastLines(const std::string& text)
     return tail;
 }
 
-} // namespace
-
-bool VideoRecorder::Start(const std::string& ffmpeg, const RecordFormat& format, const std::string& workDir,
-                          int width, int height, std::string* error)
+// The enlargement, the colours and the black around the picture, done by
+// ffmpeg on the small frames: far cheaper than piping the enlarged frames.
+// Nearest neighbour keeps every pixel a square of one colour; the BT.709
+// matrix into limited range is declared on the output, so players turn it
+// back into the same colours.
+std::string Filter(const VideoLayout& layout)
 {
-    format_ = &format;
-    program_ = ffmpeg;
-    workDir_ = workDir;
-    frameBytes_ = static_cast<size_t>(width) * height * 3;
-    frames_ = 0;
-
-    std::vector<std::string> args = CommonArguments(ffmpeg);
-    Append(args, {"-f", "rawvideo", "-pixel_format", "rgb24", "-video_size",
-                  std::to_string(width) + "x" + std::to_string(height), "-framerate",
-                  "1000/" + std::to_string(kRecordFrameMs), "-i", "pipe:0", "-map", "0:v"});
-    Append(args, format.videoCodec);
-    // Convert with the BT.709 matrix into limited range and say so, so
-    // players turn it back into the same colours.
-    Append(args, {"-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p", "-colorspace", "bt709",
-                  "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv", "-f", "matroska",
-                  workDir + "/video.mkv"});
-    return ffmpeg_.Start(args, true, error);
+    const int width = kDisplayWidth * layout.factor, height = layout.lines * layout.factor;
+    std::string filter = "scale=w=" + std::to_string(width) + ":h=" + std::to_string(height) +
+                         ":flags=neighbor:out_color_matrix=bt709:out_range=tv,format=yuv420p";
+    if (width != layout.width || height != layout.height)
+        filter += ",pad=" + std::to_string(layout.width) + ":" + std::to_string(layout.height) + ":" +
+                  std::to_string(layout.left) + ":" + std::to_string(layout.top) + ":color=black";
+    return filter;
 }
 
-VideoRecorder::Outcome VideoRecorder::WriteFrame(const uint8_t* rgb, std::string* error)
+const std::vector<std::string> kColourTags = {"-colorspace", "bt709", "-color_primaries", "bt709",
+                                              "-color_trc",  "bt709", "-color_range",     "tv"};
+
+std::vector<std::string> ContainerArguments(const RecordFormat& format, const std::string& output)
 {
-    const Outcome sent = ffmpeg_.Write(rgb, frameBytes_);
+    std::vector<std::string> args;
+    if (std::string(format.container) == "mp4")
+        args = {"-movflags", "+faststart"};
+    Append(args, {"-f", format.container, output});
+    return args;
+}
+
+// The value of the last "key=value" line ffmpeg's progress file holds; -1 while there is none.
+int64_t LastProgressValue(const std::string& file, const std::string& key)
+{
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    // Each report is a few hundred bytes; the last one is in the tail.
+    char buffer[4096];
+    const off_t end = lseek(fd, 0, SEEK_END);
+    const off_t from = end > static_cast<off_t>(sizeof buffer) ? end - static_cast<off_t>(sizeof buffer) : 0;
+    const ssize_t got = pread(fd, buffer, sizeof buffer, from);
+    close(fd);
+    if (got <= 0)
+        return -1;
+    const std::string text(buffer, static_cast<size_t>(got));
+    const size_t at = text.rfind("\n" + key + "=");
+    if (at == std::string::npos)
+        return -1;
+    return std::strtoll(text.c_str() + at + key.size() + 2, nullptr, 10);
+}
+
+} // namespace
+
+bool VideoRecorder::Start(const std::string& ffmpeg, const VideoSettings& settings, const std::string& workDir,
+                          std::string* error)
+{
+    settings_ = settings;
+    program_ = ffmpeg;
+    const VideoLayout& layout = settings.layout;
+    output_ = workDir + "/recording" + settings.format->extension;
+    encoded_ = settings.soundtrackWav.empty() ? output_ : workDir + "/video.mkv";
+    encodeProgress_ = workDir + "/encoding.progress";
+    muxProgress_ = workDir + "/muxing.progress";
+    frameBytes_ = static_cast<size_t>(kDisplayWidth) * layout.lines * 3;
+    frames_ = 0;
+
+    std::vector<std::string> args = CommonArguments(ffmpeg, encodeProgress_);
+    // Each frame keeps its own time: nothing is repeated or dropped.
+    Append(args, {"-f", "matroska", "-i", "pipe:0", "-map", "0:v", "-fps_mode", "passthrough"});
+    Append(args, settings.format->VideoCodec(settings.quality));
+    Append(args, {"-vf", Filter(layout)});
+    Append(args, kColourTags);
+    if (settings.soundtrackWav.empty())
+        Append(args, ContainerArguments(*settings.format, encoded_));
+    else
+        Append(args, {"-f", "matroska", encoded_});
+    if (!ffmpeg_.Start(args, true, error))
+        return false;
+    const std::string header = RawFrameStreamHeader(kDisplayWidth, layout.lines, kRecordFrameMs);
+    if (ffmpeg_.Write(header.data(), header.size()) == Outcome::kFailed) {
+        *error = "ffmpeg stopped reading at once";
+        log_ = LastLines(ffmpeg_.ErrorOutput());
+        return false;
+    }
+    return true;
+}
+
+VideoRecorder::Outcome VideoRecorder::WriteFrame(const uint8_t* rgb, int64_t timeMs, std::string* error)
+{
+    const std::string header = RawFrameHeader(timeMs, frameBytes_);
+    Outcome sent = ffmpeg_.Write(header.data(), header.size());
+    if (sent == Outcome::kOk)
+        sent = ffmpeg_.Write(rgb, frameBytes_);
     if (sent == Outcome::kOk) {
         frames_++;
         return sent;
@@ -76,8 +148,7 @@ VideoRecorder::Outcome VideoRecorder::WriteFrame(const uint8_t* rgb, std::string
     return Failed("stopped while encoding", status, error);
 }
 
-VideoRecorder::Outcome VideoRecorder::Finish(const std::string& soundtrackWav, const std::string& output,
-                                             std::string* error)
+VideoRecorder::Outcome VideoRecorder::Finish(std::string* error)
 {
     ffmpeg_.CloseInput();
     int status = 0;
@@ -86,13 +157,13 @@ VideoRecorder::Outcome VideoRecorder::Finish(const std::string& soundtrackWav, c
         return waited;
     if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0))
         return Failed("failed while encoding", status, error);
+    if (settings_.soundtrackWav.empty())
+        return Outcome::kOk;
 
-    std::vector<std::string> args = CommonArguments(program_);
-    Append(args, {"-i", workDir_ + "/video.mkv", "-i", soundtrackWav, "-map", "0:v", "-map", "1:a", "-c:v", "copy"});
-    Append(args, format_->audioCodec);
-    if (std::string(format_->container) == "mp4")
-        Append(args, {"-movflags", "+faststart"});
-    Append(args, {"-f", format_->container, output});
+    std::vector<std::string> args = CommonArguments(program_, muxProgress_);
+    Append(args, {"-i", encoded_, "-i", settings_.soundtrackWav, "-map", "0:v", "-map", "1:a", "-c:v", "copy"});
+    Append(args, settings_.format->audioCodec);
+    Append(args, ContainerArguments(*settings_.format, output_));
     if (!ffmpeg_.Start(args, false, error))
         return Outcome::kFailed;
     waited = ffmpeg_.Wait(&status);
@@ -107,6 +178,14 @@ void VideoRecorder::Abort()
 {
     ffmpeg_.CloseInput();
     ffmpeg_.Kill();
+}
+
+int64_t VideoRecorder::FramesEncoded() const { return LastProgressValue(encodeProgress_, "frame"); }
+
+int64_t VideoRecorder::MillisecondsMuxed() const
+{
+    const int64_t us = LastProgressValue(muxProgress_, "out_time_us");
+    return us < 0 ? -1 : us / 1000;
 }
 
 VideoRecorder::Outcome VideoRecorder::Failed(const char* stage, int status, std::string* error)

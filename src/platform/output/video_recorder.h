@@ -1,9 +1,11 @@
-// The video of a recording, made by the ffmpeg program in two passes. The
-// first takes raw RGB frames through a pipe at 1000/109 frames a second and
-// encodes the picture alone; the second adds the soundtrack, written to a
-// WAV file meanwhile, and writes the container. With one input per pass the
-// demo's one thread never waits on ffmpeg for one stream while ffmpeg waits
-// for the other, and the muxing pass only copies the picture.
+// The video of a recording, made by the ffmpeg program. The first pass takes
+// the frames through a pipe, each once with its time (raw_frame_stream.h),
+// enlarges them (video_layout.h) and encodes the picture alone; the second
+// adds the soundtrack, written to a WAV file meanwhile, and writes the
+// container. With one input per pass the demo's one thread never waits on
+// ffmpeg for one stream while ffmpeg waits for the other, and the muxing
+// pass only copies the picture. A silent video is written by the first pass
+// alone.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +13,19 @@
 
 #include "platform/output/child_process.h"
 #include "platform/output/record_format.h"
+#include "platform/output/video_layout.h"
 
-constexpr int kRecordFrameMs = 109;  // one video frame: an intro frame; a scene frame fills two
+// The time grid of a recording: every frame starts on a multiple of it (an
+// intro frame lasts one step, a scene frame two), and a frame whose length
+// is not known is taken to last one step.
+constexpr int kRecordFrameMs = 109;
+
+struct VideoSettings {
+    const RecordFormat* format = nullptr;
+    VideoQuality quality = VideoQuality::kGood;
+    VideoLayout layout;
+    std::string soundtrackWav;  // added by the second pass; empty: a silent video
+};
 
 class VideoRecorder {
 public:
@@ -23,21 +36,28 @@ public:
 
     // Starts the first pass, writing into workDir (a private directory).
     // False and *error set when ffmpeg cannot be started.
-    bool Start(const std::string& ffmpeg, const RecordFormat& format, const std::string& workDir, int width,
-               int height, std::string* error);
+    bool Start(const std::string& ffmpeg, const VideoSettings& settings, const std::string& workDir,
+               std::string* error);
 
-    // One video frame: width x height RGB pixels, top line first.
-    Outcome WriteFrame(const uint8_t* rgb, std::string* error);
+    // Surface lines layout.firstLine onwards, layout.lines of them, as RGB
+    // (SurfaceLineToRgb), shown from timeMs on. Times must grow.
+    Outcome WriteFrame(const uint8_t* rgb, int64_t timeMs, std::string* error);
 
-    // Ends the first pass, muxes it with the soundtrack into `output` and
-    // waits for both. On kFailed *error says which pass failed and how, and
-    // FfmpegLog() gives ffmpeg's own last words.
-    Outcome Finish(const std::string& soundtrackWav, const std::string& output, std::string* error);
+    // Ends the first pass and, with a soundtrack, runs the second; waits for
+    // both. On kOk the video is at Output(). On kFailed *error says which
+    // pass failed and how, and FfmpegLog() gives ffmpeg's own last words.
+    Outcome Finish(std::string* error);
 
     // Stops ffmpeg at once; what it wrote is left for the caller to remove.
     void Abort();
 
+    // The finished video, in workDir.
+    const std::string& Output() const { return output_; }
     int64_t FramesWritten() const { return frames_; }
+    // Frames the first pass has encoded, and the milliseconds of video the
+    // second has written, as ffmpeg last reported them (about 4 times a second).
+    int64_t FramesEncoded() const;
+    int64_t MillisecondsMuxed() const;
     // The last lines ffmpeg wrote on its standard error, after a failure.
     const std::string& FfmpegLog() const { return log_; }
 
@@ -45,9 +65,11 @@ private:
     Outcome Failed(const char* stage, int status, std::string* error);
 
     ChildProcess ffmpeg_;
-    const RecordFormat* format_ = nullptr;
+    VideoSettings settings_;
     std::string program_;
-    std::string workDir_;
+    std::string encoded_;   // the first pass's output
+    std::string output_;
+    std::string encodeProgress_, muxProgress_;
     size_t frameBytes_ = 0;
     int64_t frames_ = 0;
     std::string log_;

@@ -1,5 +1,5 @@
-// The parts a recording is made of, in-process: the enlarged picture, the
-// container chosen by name, the sound mixed in step with the virtual clock,
+// The parts a recording is made of, in-process: the colours of the picture,
+// the container chosen by name, the sound mixed in step with the virtual clock,
 // and the progress line.
 #include <gtest/gtest.h>
 
@@ -18,21 +18,6 @@
 #include "platform/output/surface_rgb.h"
 #include "support/platform_fixtures.h"
 
-namespace {
-
-std::vector<uint8_t> PatternSurface()
-{
-    std::vector<uint8_t> surface(kDisplayBytes);
-    for (int i = 0; i < kDisplayBytes / 2; i++) {
-        const uint16_t pixel = static_cast<uint16_t>(i * 2654435761u >> 7);
-        surface[2 * i] = pixel & 0xff;
-        surface[2 * i + 1] = pixel >> 8;
-    }
-    return surface;
-}
-
-} // namespace
-
 TEST(SurfaceRgb, ChannelsWidenByRepeatingTheirTopBits)
 {
     struct {
@@ -50,25 +35,6 @@ TEST(SurfaceRgb, ChannelsWidenByRepeatingTheirTopBits)
         EXPECT_EQ(rgb[0], c.r) << std::hex << c.pixel;
         EXPECT_EQ(rgb[1], c.g) << std::hex << c.pixel;
         EXPECT_EQ(rgb[2], c.b) << std::hex << c.pixel;
-    }
-}
-
-TEST(SurfaceRgb, EnlargedPictureIsScaleSquaresOfTheSurfacePixels)
-{
-    const std::vector<uint8_t> surface = PatternSurface();
-    std::vector<uint8_t> plain(ScaledRgbBytes(1));
-    SurfaceToScaledRgb(surface.data(), 1, plain.data());
-    for (int scale : {1, 2, 3, 5}) {
-        std::vector<uint8_t> rgb(ScaledRgbBytes(scale));
-        ASSERT_EQ(rgb.size(), static_cast<size_t>(kDisplayWidth * scale) * kDisplayLines * scale * 3);
-        SurfaceToScaledRgb(surface.data(), scale, rgb.data());
-        int wrong = 0;
-        for (int y = 0; y < kDisplayLines * scale; y++)
-            for (int x = 0; x < kDisplayWidth * scale; x++)
-                for (int c = 0; c < 3; c++)
-                    wrong += rgb[(static_cast<size_t>(y) * kDisplayWidth * scale + x) * 3 + c] !=
-                             plain[((y / scale) * kDisplayWidth + x / scale) * 3 + c];
-        EXPECT_EQ(wrong, 0) << "scale " << scale;
     }
 }
 
@@ -94,12 +60,14 @@ TEST(RecordFormat, ExtensionChoosesTheContainer)
     }
 }
 
-TEST(RecordProgress, LineCountsFramesAndEstimatesTheRest)
+TEST(RecordProgress, LineShowsTheStageAndEstimatesTheRest)
 {
-    EXPECT_EQ(ProgressLine("recording a.mp4", 100, 400, 10.2),
-              "recording a.mp4: frame 100 of 400 (25%), 0:10 spent, about 0:31 left");
-    EXPECT_EQ(ProgressLine("recording a.mp4", 0, 419, 0.5), "recording a.mp4: frame 0 of 419 (0%), 0:00 spent");
-    EXPECT_EQ(ProgressLine("recording a.mp4", 419, 419, 75), "recording a.mp4: frame 419 of 419 (100%), 1:15 spent, about 0:00 left");
+    EXPECT_EQ(ProgressLine("recording a.mp4", "encoding frame 100 of 400", 25, 10.2, 31),
+              "recording a.mp4: encoding frame 100 of 400 (25%), 0:10 spent, about 0:31 left");
+    EXPECT_EQ(ProgressLine("recording a.mp4", "encoding frame 0 of 419", 0, 0.5, -1),
+              "recording a.mp4: encoding frame 0 of 419 (0%), 0:00 spent");
+    EXPECT_EQ(ProgressLine("recording a.mp4", "adding the sound", -1, 75, 0.4),
+              "recording a.mp4: adding the sound, 1:15 spent, about 0:00 left");
     EXPECT_EQ(FormatMilliseconds(76191), "1:16.191");
     EXPECT_EQ(FormatMilliseconds(545), "0:00.545");
     EXPECT_EQ(FormatClock(3725), "1:02:05");
@@ -127,7 +95,7 @@ TEST(RecordProgress, LineFitsTheTerminalWidth)
         {1, "r"},
     };
     for (const Case& c : cases) {
-        const std::string line = ProgressLine(what, 100, 400, 10.2, c.columns);
+        const std::string line = ProgressLine(what, "frame 100 of 400", 25, 10.2, 31, c.columns);
         EXPECT_EQ(line, c.expected) << c.columns;
         if (c.columns > 0) {
             EXPECT_LE(line.size(), c.columns);
@@ -135,7 +103,8 @@ TEST(RecordProgress, LineFitsTheTerminalWidth)
     }
     // UTF-8 counts by character and is never cut inside one.
     EXPECT_EQ(FitToColumns("\xC3\xA9t\xC3\xA9", 2), "\xC3\xA9t");
-    EXPECT_EQ(ProgressLine("recording \xC3\xA9t\xC3\xA9.mp4", 1, 0, 0, 30), "recording \xC3\xA9t\xC3\xA9.mp4: frame 1");
+    EXPECT_EQ(ProgressLine("recording \xC3\xA9t\xC3\xA9.mp4", "frame 1", -1, 0, -1, 30),
+              "recording \xC3\xA9t\xC3\xA9.mp4: frame 1");
 }
 
 class SoundCaptureTest : public DeviceRootTest {

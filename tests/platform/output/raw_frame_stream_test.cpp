@@ -1,0 +1,46 @@
+// The frames' stream as ffmpeg reads it: each frame back exactly, at the
+// time it was stamped with, the last lasting the default step.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/output/child_process.h"
+#include "platform/output/raw_frame_stream.h"
+#include "support/binary_runner.h"
+#include "support/command_output.h"
+#include "support/scratch_dir.h"
+
+TEST(RawFrameStream, FfmpegReadsEveryFrameAtItsTime)
+{
+    if (FindProgram("ffmpeg").empty() || FindProgram("ffprobe").empty())
+        GTEST_SKIP() << "ffmpeg and ffprobe are needed (./test installs them)";
+    constexpr int kWidth = 6, kHeight = 4;
+    constexpr size_t kFrameBytes = kWidth * kHeight * 3;
+    const int64_t times[] = {0, 109, 327, 40000};  // the last beyond a 16-bit block offset
+    ScratchDir dir;
+    const std::string file = (dir.path() / "frames.mkv").string();
+    std::vector<uint8_t> sent;
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << RawFrameStreamHeader(kWidth, kHeight, 109);
+        for (size_t f = 0; f < std::size(times); f++) {
+            std::vector<uint8_t> frame(kFrameBytes);
+            for (size_t i = 0; i < kFrameBytes; i++)
+                frame[i] = static_cast<uint8_t>(i * 7 + f * 50);
+            out << RawFrameHeader(times[f], kFrameBytes);
+            out.write(reinterpret_cast<const char*>(frame.data()), static_cast<std::streamsize>(kFrameBytes));
+            sent.insert(sent.end(), frame.begin(), frame.end());
+        }
+    }
+    const std::string probe = CaptureCommand(
+        "ffprobe -v error -show_entries stream=codec_name,pix_fmt,width,height,r_frame_rate -show_entries "
+        "packet=pts_time,duration_time -of csv=p=0 " + Quote(file));
+    EXPECT_EQ(probe, "0.000000,0.109000\n0.109000,0.109000\n0.327000,0.109000\n40.000000,0.109000\n"
+                     "rawvideo,6,4,rgb24,1000/109\n");
+    const std::string decoded = CaptureCommand("ffmpeg -v error -i " + Quote(file) +
+                                               " -fps_mode passthrough -f rawvideo -pix_fmt rgb24 -");
+    EXPECT_TRUE(decoded == std::string(sent.begin(), sent.end())) << decoded.size() << " bytes decoded";
+}
