@@ -24,8 +24,13 @@ struct CommandLine {
     std::string recordPath;   // --record FILE: the run as a video with its music; headless
     std::string audioPath;    // --audio FILE: the soundtrack as a WAV file; headless
 
-    // Headless asked for, or implied by a recording.
-    bool RunsHeadless() const { return headless || !recordPath.empty() || !audioPath.empty(); }
+    // Headless asked for, or implied by a recording, or by checksums or
+    // frames that no window was asked to show.
+    bool RunsHeadless() const
+    {
+        return headless || !recordPath.empty() || !audioPath.empty() ||
+               ((checksums || !framesDir.empty()) && !window);
+    }
 };
 
 enum class CommandLineAction { kRun, kHelp, kVersion, kError };
@@ -42,6 +47,18 @@ constexpr int kMaxWindowScale = 16;
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
 
+// One accepted option as --help and the manual page describe it.
+struct OptionHelp {
+    std::string shortName;  // "-h", or empty
+    std::string name;       // "--scale"
+    std::string argument;   // the value's name ("N"), or empty for a flag
+    std::string text;       // one paragraph
+};
+
+// Every option the parser accepts, in --help order.
+std::vector<OptionHelp> OptionHelps();
+
 // The --help text: every option the parser accepts.
 const char* UsageText();
-const char* VersionText();
+const char* VersionText();   // "velmora X.Y.Z\n"
+const char* VersionNumber(); // "X.Y.Z", the CMake project's version
