@@ -84,7 +84,7 @@ const OptionSpec kOptions[] = {
     {"--window", 0, nullptr, "play in a window instead of full screen",
      [](ParseState& s, const std::string&) { s.options().window = true; return std::string(); }},
     {"--scale", 0, "N",
-     "window or --record video size as a whole multiple of 320 x 240 (1 to 16, default 3)",
+     "window or --record video size: 320 x 240 times N (1 to 16, default 3)",
      [](ParseState& s, const std::string& v) {
          long scale = 0;
          std::string error = ReadWholeNumber("--scale", v, 1, kMaxWindowScale,
@@ -368,5 +368,3 @@ const char* UsageText()
 }
 
 const char* VersionText() { return "velmora " VELMORA_VERSION "\n"; }
-
-const char* VersionNumber() { return VELMORA_VERSION; }

@@ -3,7 +3,8 @@
 // sound, data root) and what a run leaves behind (frames, checksums, a
 // video, a soundtrack).
 // Parsing works on strings only, touches no file and never exits, so tests
-// and fuzzers can call it directly.
+// and fuzzers can call it directly. One table lists the options: the parser,
+// --help and the manual page's OPTIONS (tools/manpage) all read it.
 #pragma once
 
 #include <string>
@@ -60,5 +61,5 @@ std::vector<OptionHelp> OptionHelps();
 
 // The --help text: every option the parser accepts.
 const char* UsageText();
-const char* VersionText();   // "velmora X.Y.Z\n"
-const char* VersionNumber(); // "X.Y.Z", the CMake project's version
+// "velmora X.Y.Z\n", the CMake project's version.
+const char* VersionText();

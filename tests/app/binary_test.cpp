@@ -107,8 +107,9 @@ TEST(Binary, BadCommandLinesAndSetUpsExitWith2BeforeAnythingIsShown)
         const std::vector<std::string> lines = Lines(run.err);
         ASSERT_EQ(lines.size(), c.usage ? 2u : 1u) << joined << "\n" << run.err;
         EXPECT_EQ(lines[0].rfind("velmora: ", 0), 0u) << joined;
-        if (c.usage)
+        if (c.usage) {
             EXPECT_EQ(lines[1], "Try 'velmora --help' for more information.") << joined;
+        }
     }
     EXPECT_FALSE(fs::exists(unborn));
 }

@@ -263,7 +263,8 @@ TEST(CommandLine, HelpFitsEightyColumns)
     std::istringstream lines(UsageText());
     for (std::string line; std::getline(lines, line);) {
         EXPECT_LE(line.size(), 79u) << line;
-        if (line.rfind("  -", 0) != 0 && line.rfind("    ", 0) == 0)
+        if (line.rfind("  -", 0) != 0 && line.rfind("    ", 0) == 0) {
             EXPECT_EQ(line.find_first_not_of(' '), 21u) << line;
+        }
     }
 }
