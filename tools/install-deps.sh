@@ -2,7 +2,8 @@
 # as root directly or through sudo; otherwise prints the command and stops.
 VELMORA_PACKAGES=(build-essential cmake ninja-build pkg-config git
     libgtest-dev libgmock-dev libbenchmark-dev
-    libsdl2-dev libopenmpt-dev libsndfile1-dev libpng-dev ffmpeg)
+    libsdl2-dev libopenmpt-dev libsndfile1-dev libpng-dev ffmpeg
+    man-db desktop-file-utils appstream lintian)
 # Only ./test needs these: the fuzz targets are built with clang's libFuzzer.
 VELMORA_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

@@ -3,7 +3,8 @@
 // sound, data root) and what a run leaves behind (frames, checksums, a
 // video, a soundtrack).
 // Parsing works on strings only, touches no file and never exits, so tests
-// and fuzzers can call it directly.
+// and fuzzers can call it directly. One table lists the options: the parser,
+// --help and the manual page's OPTIONS (tools/manpage) all read it.
 #pragma once
 
 #include <string>
@@ -38,8 +39,13 @@ struct CommandLine {
     int FirstFrame() const;
     int LastFrame() const;
 
-    // Headless asked for, or implied by a recording.
-    bool RunsHeadless() const { return headless || !recordPath.empty() || !audioPath.empty(); }
+    // Headless asked for, or implied by a recording, or by checksums or
+    // frames that no window was asked to show.
+    bool RunsHeadless() const
+    {
+        return headless || !recordPath.empty() || !audioPath.empty() ||
+               ((checksums || !framesDir.empty()) && !window);
+    }
 };
 
 enum class CommandLineAction { kRun, kHelp, kVersion, kError };
@@ -56,6 +62,18 @@ constexpr int kMaxWindowScale = 16;
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
 
+// One accepted option as --help and the manual page describe it.
+struct OptionHelp {
+    std::string shortName;  // "-h", or empty
+    std::string name;       // "--scale"
+    std::string argument;   // the value's name ("N"), or empty for a flag
+    std::string text;       // one paragraph
+};
+
+// Every option the parser accepts, in --help order.
+std::vector<OptionHelp> OptionHelps();
+
 // The --help text: every option the parser accepts.
 const char* UsageText();
+// "velmora X.Y.Z\n", the CMake project's version.
 const char* VersionText();

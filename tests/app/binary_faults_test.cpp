@@ -152,7 +152,8 @@ TEST(BinaryFaults, NoDisplayIsOneLineAndStatus1)
     DataRoot root;
     ScratchDir scratch;
     const fs::path frames = scratch.path() / "frames";
-    const Result run = RunVelmora({"--checksums", "--root", root.path(), "--frames", frames.string()},
+    // Checksums and frames alone would run headless: the window is asked for.
+    const Result run = RunVelmora({"--window", "--checksums", "--root", root.path(), "--frames", frames.string()},
                                   "SDL_VIDEODRIVER=no-such-driver");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
@@ -195,8 +196,9 @@ TEST(BinaryFaults, UnwritableFramesDirectoryIsRefusedWith2BeforeAnyFrame)
                                   launcher);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
+    // The command line was fine: the reason, and no usage hint.
     const std::vector<std::string> lines = Lines(run.err);
-    ASSERT_EQ(lines.size(), 2u) << run.err;
+    ASSERT_EQ(lines.size(), 1u) << run.err;
     EXPECT_NE(lines[0].find("cannot write to frames directory " + locked.string() + ": Permission denied"),
               std::string::npos) << lines[0];
     EXPECT_TRUE(fs::is_empty(locked));

@@ -92,6 +92,20 @@ Result RunVelmora(const std::vector<std::string>& args, const std::string& envir
     return result;
 }
 
+Result RunCommand(const std::string& command, const std::string& directory)
+{
+    const fs::path out = TempPath("command-out"), err = TempPath("command-err");
+    std::string line = directory.empty() ? "" : "cd " + Quote(directory) + " && ";
+    line += "{ " + command + "\n} >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
+    Result result;
+    Decode(std::system(line.c_str()), result);
+    result.out = ReadAll(out);
+    result.err = ReadAll(err);
+    fs::remove(out);
+    fs::remove(err);
+    return result;
+}
+
 std::string UnprivilegedLauncher()
 {
     if (geteuid() != 0)

@@ -32,6 +32,10 @@ Result RunVelmora(const std::vector<std::string>& args, const std::string& envir
                   const std::string& stdoutTo = "", const std::string& launcher = "",
                   const std::string& directory = "");
 
+// Runs a shell command line with stdin from /dev/null, capturing stdout
+// and stderr apart; directory, if given, is the working directory.
+Result RunCommand(const std::string& command, const std::string& directory = "");
+
 // Permissions are no obstacle to root: as root, a launcher that runs the
 // binary as nobody (setpriv); otherwise " " (run as is). Empty when root
 // cannot drop its rights here.
