@@ -46,7 +46,6 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
 {
     ParsedCommandLine result;
     CommandLine& options = result.options;
-    bool scaleGiven = false;
 
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
@@ -67,7 +66,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         } else if (!takesValue && hasInlineValue) {
             if (name == "--help" || name == "--version" || name == "--window" || name == "--mute" ||
                 name == "--headless" || name == "--checksums" || name == "--verbose" || name == "--bench" ||
-                name == "--json")
+                name == "--json" || name == "--fullscreen" || name == "--trace")
                 return Fail(name + " takes no value");
         }
 
@@ -79,13 +78,15 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
             return result;
         } else if (name == "--window") {
             options.window = true;
+        } else if (name == "--fullscreen") {
+            options.fullscreen = true;
         } else if (name == "--scale") {
             long scale = 0;
             if (!ParseWholeNumber(value, 1, kMaxWindowScale, scale))
                 return Fail("--scale: expected a whole number from 1 to " + std::to_string(kMaxWindowScale) +
                             ", got '" + value + "'");
             options.scale = static_cast<int>(scale);
-            scaleGiven = true;
+            options.scaleGiven = true;
         } else if (name == "--mute") {
             options.mute = true;
         } else if (name == "--root") {
@@ -105,6 +106,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
                 return Fail("--exit-after: expected a whole number of frames (0 or more), got '" + value + "'");
         } else if (name == "--verbose") {
             options.verbose = true;
+        } else if (name == "--trace") {
+            options.trace = true;
         } else if (name == "--record") {
             if (value.empty())
                 return Fail("--record: the file name is empty");
@@ -130,7 +133,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
     if (options.json && !options.bench)
         return Fail("--json applies to the --bench report; use --bench --json");
     if (options.bench) {
-        for (const auto& [given, name] : {std::pair{options.window, "--window"}, {scaleGiven, "--scale"},
+        for (const auto& [given, name] : {std::pair{options.window, "--window"}, {options.fullscreen, "--fullscreen"},
+                                          {options.scaleGiven, "--scale"},
                                           {!options.framesDir.empty(), "--frames"}, {options.checksums, "--checksums"},
                                           {options.exitAfter >= 0, "--exit-after"},
                                           {!options.recordPath.empty(), "--record"}, {!options.audioPath.empty(), "--audio"}}) {
@@ -139,13 +143,19 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         }
         options.headless = true;
     }
+    if (options.window && options.fullscreen)
+        return Fail("--window and --fullscreen cannot be combined");
     if (options.window && options.headless)
         return Fail("--window and --headless cannot be combined");
+    if (options.fullscreen && options.headless)
+        return Fail("--fullscreen and --headless cannot be combined");
+    if (options.fullscreen && records)
+        return Fail(std::string(recordOption) + " runs headless; it cannot be combined with --fullscreen");
     if (options.window && records)
         return Fail(std::string(recordOption) + " runs headless; it cannot be combined with --window");
     if (options.mute && records)
         return Fail(std::string(recordOption) + " always has the music; it cannot be combined with --mute");
-    if (scaleGiven && options.RunsHeadless() && options.recordPath.empty())
+    if (options.scaleGiven && options.RunsHeadless() && options.recordPath.empty())
         return Fail("--scale applies to a window or a --record video; it cannot be combined with " +
                     std::string(options.headless ? "--headless" : "--audio") + " alone");
     if (options.exitAfter == 0 && !options.recordPath.empty())
@@ -166,10 +176,12 @@ const char* UsageText()
     return "Usage: velmora [options]\n"
            "A self-running ray-traced demo: an intro, eight scenes, tracker music.\n"
            "\n"
-           "  (no options)       play full screen with music; Escape quits\n"
+           "  (no options)       play full screen with music (keys below)\n"
+           "  --fullscreen       the same, named explicitly\n"
            "  --window           play in a window instead of full screen\n"
-           "  --scale N          window or --record video size as a whole multiple of\n"
-           "                     320 x 240 (1 to 16, default 3)\n"
+           "  --scale N          window size as a whole multiple of the 320 x 176 picture\n"
+           "                     (default: the largest that fits the screen), or --record\n"
+           "                     video size as a multiple of 320 x 240 (default 3); 1 to 16\n"
            "  --mute             open no sound device\n"
            "  --root DIR         device root holding \"My Documents/Data/\"\n"
            "  --headless         no window, no sound device, virtual clock\n"
@@ -177,7 +189,11 @@ const char* UsageText()
            "  --checksums        print \"NNNN <hash>\" per presented frame\n"
            "  --exit-after N     the exit key reads as pressed once N frames have been\n"
            "                     presented (exactly N frames are shown; 0: held at start)\n"
-           "  --verbose          log each platform call (display, shell, sound) on stderr\n"
+           "  --verbose          say on stderr which display, drivers, audio device and\n"
+           "                     rates the run uses, and how far the last frame was from\n"
+           "                     its time\n"
+           "  --trace            as --verbose, and log each platform call (display,\n"
+           "                     shell, keys, clock, sound) on stderr\n"
            "  --record FILE      no display: write the run as a video with its music,\n"
            "                     FILE ending in .mp4 (H.264, AAC), .mkv (H.264, FLAC) or\n"
            "                     .webm (VP9, Opus); needs the ffmpeg program\n"
@@ -189,6 +205,13 @@ const char* UsageText()
            "  --json             with --bench: the report as JSON\n"
            "  --help             show this text\n"
            "  --version          show the version\n"
+           "\n"
+           "Keys while playing:\n"
+           "  Space              pause and resume picture and music together\n"
+           "  F, F11, Alt+Enter  toggle full screen (a double click too)\n"
+           "  S, F12             save the picture on screen as velmora-NNNN.png (NNNN\n"
+           "                     the frame number) in the current directory\n"
+           "  Q, Escape          quit\n"
            "\n"
            "Frames are numbered from 0: 0 to 138 the intro, 139 to 418 the scenes.\n"
            "A recording follows the demo's own clock: the whole run lasts 76.191 s.\n"

@@ -5,10 +5,10 @@
 #include "app/display.h"
 #include "app/intro.h"
 #include "app/music.h"
+#include "app/timeline.h"
 #include "assets/logo_image.h"
 #include "assets/shade_table.h"
 #include "assets/texture.h"
-#include "platform/handheld/clock.h"
 #include "platform/handheld/gx.h"
 #include "render/camera.h"
 #include "render/render_buffers.h"
@@ -27,10 +27,9 @@ void LoadData()
 void RunScenes(DriverState& state, SceneSet& scenes)
 {
     while (!state.finished) {
-        const uint32_t t0 = TickCount();
         scenes.playlist[state.playlistPosition]->Frame();
         PresentDriverFrame(state);
-        PaceFrame(t0, kSceneFloorMs);
+        PaceFrame(state, ChapterStartFrame(state.playlistPosition + 1) + static_cast<int>(state.frameCount));
 
         ++state.frameCount;
         if (state.frameCount > kFadeFromFrame)
@@ -76,6 +75,7 @@ void RunDemo(const FrameWatcher& watcher)
     ClearDisplay(GXBeginDraw());
     GXEndDraw();
     state.music = StartMusic();
+    state.player.clock.Start();
 
     if (!ExitKeyPressed())
         RunIntro(state);
@@ -85,6 +85,7 @@ void RunDemo(const FrameWatcher& watcher)
     if (!ExitKeyPressed())
         RunScenes(state, *scenes);
 
+    state.player.clock.ReportTiming();
     StopMusic(state.music);
     ReleaseTraceGrids();
 }

@@ -1,7 +1,6 @@
 #include "app/driver_state.h"
 
 #include "app/display.h"
-#include "platform/handheld/clock.h"
 #include "platform/handheld/keys.h"
 
 void PresentDriverFrame(const DriverState& state)
@@ -11,11 +10,6 @@ void PresentDriverFrame(const DriverState& state)
         state.watcher();
 }
 
-void PaceFrame(uint32_t t0, uint32_t floorMs)
-{
-    const uint32_t elapsed = TickCount() - t0;
-    if (elapsed < floorMs)
-        SleepMs(floorMs - elapsed);
-}
+void PaceFrame(DriverState& state, int frame) { WaitForNextFrame(state.player, frame); }
 
 bool ExitKeyPressed() { return KeyState(kExitKey) != 0; }

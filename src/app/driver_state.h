@@ -1,11 +1,13 @@
 // The demo driver's own state, shared by the scene loop and the intro (they
-// count frames with the same counter), and the two pacing steps both use.
+// count frames with the same counter and pace with the same player), and
+// the steps both use after every frame.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
 #include "app/music.h"
+#include "app/player_keys.h"
 
 // Called after every presented frame; tests and tools watch the run here.
 using FrameWatcher = std::function<void()>;
@@ -17,15 +19,16 @@ struct DriverState {
     bool finished = false;        // set after the eighth scene's last frame
     MusicHandles music;
     FrameWatcher watcher;
+    PlayerControls player;        // the timeline clock, pause, screenshots, seeks
 };
 
 // GXBeginDraw, PresentFrame, GXEndDraw, frame output, then the watcher.
 void PresentDriverFrame(const DriverState& state);
 
-// Sleeps out what is left of floorMs since t0. The tick difference is taken
-// unsigned, so a count that wraps between the reads still gives the right
-// elapsed time; a frame that took floorMs or longer goes on at once.
-void PaceFrame(uint32_t t0, uint32_t floorMs);
+// After frame `frame` (0 to 418 through the whole run) is presented: waits
+// until the timeline reaches the next frame's time (player_clock.h says how
+// that keeps the floor pace), answering the viewer's commands meanwhile.
+void PaceFrame(DriverState& state, int frame);
 
 // The exit key counts as pressed for any nonzero key state.
 bool ExitKeyPressed();

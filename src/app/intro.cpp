@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "assets/logo_image.h"
-#include "platform/handheld/clock.h"
 #include "render/render_state.h"
 
 namespace {
@@ -86,7 +85,6 @@ void RunIntro(DriverState& state)
     bool stopped = false;
     bool done = false;
     for (;;) {
-        const uint32_t t0 = TickCount();
         ComposeIntroFrame(framebuffer, logoImages[0], logoImages[1], verticalOffset, horizontalOffset,
                           state.frameCount >= kIntroMoveFrom);
         if (!stopped && state.frameCount >= kIntroMoveFrom) {
@@ -94,7 +92,7 @@ void RunIntro(DriverState& state)
             horizontalOffset -= 5;
         }
         PresentDriverFrame(state);
-        PaceFrame(t0, kIntroFloorMs);
+        PaceFrame(state, static_cast<int>(state.frameCount));
 
         ++state.frameCount;
         if (state.frameCount >= kIntroRestFrom)

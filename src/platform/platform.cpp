@@ -28,6 +28,7 @@ void BackToDefaults()
     StartFrameOutput(FrameOutputOptions(), &unused);
     ResetExitLatch();
     SetPlatformVerbose(false);
+    SetPlatformTrace(false);
 }
 
 std::unique_ptr<PlatformBackend> OpenBackend(const PlatformOptions& options, std::string* error)
@@ -36,7 +37,7 @@ std::unique_ptr<PlatformBackend> OpenBackend(const PlatformOptions& options, std
         return std::make_unique<HeadlessBackend>();
     SdlBackendOptions sdl;
     sdl.window = options.window;
-    sdl.scale = options.scale;
+    sdl.scale = options.windowScale;
     sdl.mute = options.mute;
     return OpenSdlBackend(sdl, error);
 }
@@ -54,8 +55,9 @@ PlatformStartupResult PlatformStartup(const PlatformOptions& options)
         run.headless = true;
     lastError.clear();
     SetPlatformVerbose(run.verbose);
+    SetPlatformTrace(run.trace);
     PlatformLog("PlatformStartup(%s%s, scale %d%s%s)", options.headless ? "headless" : "display",
-                options.window ? " window" : "", run.scale, options.mute ? ", mute" : "",
+                options.window ? " window" : "", options.window ? run.windowScale : run.scale, options.mute ? ", mute" : "",
                 options.checksums ? ", checksums" : "");
     ResetExitLatch();
 
@@ -106,6 +108,7 @@ void PlatformShutdown()
     RestoreExitSignals();
     std::fflush(stdout);
     SetPlatformVerbose(false);
+    SetPlatformTrace(false);
     started = false;
 }
 

@@ -27,9 +27,11 @@
 struct PlatformOptions {
     bool headless = false;   // no window, no audio device, virtual clock
     bool window = false;     // a window at `scale` instead of full screen
-    int scale = 3;           // window size factor (window mode only)
+    int scale = 3;           // --record video size factor over 320 x 240
+    int windowScale = 0;     // window size factor over the 320 x 176 picture; 0: the largest that fits
     bool mute = false;       // follow the sound calls but open no audio device
-    bool verbose = false;    // log each platform call on stderr
+    bool verbose = false;    // say on stderr what the layer chose and measured
+    bool trace = false;      // also log each platform call on stderr
     std::string framesDir;   // non-empty: write DIR/frame-NNNN.png per presented frame
     bool checksums = false;  // print "NNNN <hash>" per presented frame on stdout
     int exitAfter = -1;      // >= 0: the exit key reads pressed once this many frames are presented
