@@ -12,10 +12,12 @@
 #include "platform/backend/library_chatter.h"
 #include "platform/backend/sdl_audio.h"
 #include "platform/backend/sdl_keys.h"
+#include "platform/backend/x11_window_area.h"
 #include "platform/base/display_layout.h"
 #include "platform/base/exit_latch.h"
 #include "platform/base/log.h"
 #include "platform/base/player_commands.h"
+#include "platform/base/surface_rgb.h"
 
 namespace {
 
@@ -154,9 +156,11 @@ bool SdlBackend::Open(std::string* error)
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (window_ && !renderer_)
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // 8-bit RGB widened as the PNG frames are, so the screen shows exactly
+    // their colours whatever the renderer would make of RGB565.
     if (renderer_)
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, kDisplayWidth,
-                                     kDisplayLines);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, kDisplayWidth,
+                                     kPictureLines);
     if (!texture_) {
         *error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -223,16 +227,18 @@ void SdlBackend::Redraw()
 {
     if (!shownSurface_)
         return;
-    SDL_UpdateTexture(texture_, nullptr, shownSurface_, kDisplayLineBytes);
+    static uint8_t picture[kPictureLines][kDisplayWidth * 3];
+    for (int y = 0; y < kPictureLines; y++)
+        SurfaceLineToRgb(shownSurface_ + (kPictureTopLine + y) * kDisplayLineBytes, picture[y]);
+    SDL_UpdateTexture(texture_, nullptr, picture, kDisplayWidth * 3);
     int outWidth = 0;
     int outHeight = 0;
     SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight);
     const DisplayRect fit = FitPicture(outWidth, outHeight);
-    const SDL_Rect source = {0, kPictureTopLine, kDisplayWidth, kPictureLines};
     const SDL_Rect target = {fit.x, fit.y, fit.width, fit.height};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, &source, &target);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     SDL_RenderPresent(renderer_);
 }
 
@@ -254,8 +260,7 @@ void SdlBackend::ShowWindow(bool show)
         return;
     shown_ = true;
     if (fullScreen_) {
-        if (!FullScreenTookEffect())
-            EnterBorderless();
+        EnterFullScreen();
     } else {
         // The frame the window manager adds is known only now.
         SDL_PumpEvents();
@@ -279,10 +284,12 @@ bool SdlBackend::FullScreenTookEffect()
     const uint32_t start = RealMilliseconds();
     for (;;) {
         SDL_PumpEvents();
-        int x = 0, y = 0, width = 0, height = 0;
-        SDL_GetWindowPosition(window_, &x, &y);
-        SDL_GetWindowSize(window_, &width, &height);
-        if (x == screen.x && y == screen.y && width == screen.w && height == screen.h)
+        SDL_Rect area = {0, 0, 0, 0};
+        if (!X11WindowArea(window_, &area)) {
+            SDL_GetWindowPosition(window_, &area.x, &area.y);
+            SDL_GetWindowSize(window_, &area.w, &area.h);
+        }
+        if (SDL_RectEquals(&area, &screen))
             return true;
         if (RealMilliseconds() - start >= kFullScreenSettleMs)
             return false;
@@ -331,11 +338,10 @@ void SdlBackend::SwitchFullScreen(bool on, Report report)
         return;
     fullScreen_ = on;
     SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
-    // A hidden window takes the switch when it is shown (ShowWindow).
-    if (!shown_) {
-        SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // A hidden window takes the switch when it is shown (ShowWindow):
+    // without a window manager a switch made before that never happens.
+    if (!shown_)
         return;
-    }
     if (on) {
         EnterFullScreen();
     } else if (borderless_) {

@@ -76,7 +76,9 @@ InputAction ActionForKey(const SDL_KeyboardEvent& key)
 
 InputAction ActionForClick(const SDL_MouseButtonEvent& button)
 {
-    if (button.type == SDL_MOUSEBUTTONDOWN && button.button == SDL_BUTTON_LEFT && button.clicks == 2)
+    // SDL keeps counting clicks that follow quickly; each pair is a double click.
+    if (button.type == SDL_MOUSEBUTTONDOWN && button.button == SDL_BUTTON_LEFT && button.clicks >= 2 &&
+        button.clicks % 2 == 0)
         return Act(InputAction::kToggleFullScreen);
     return InputAction();
 }

@@ -17,5 +17,6 @@ struct InputAction {
 // layout. A key held down repeats only the seeks.
 InputAction ActionForKey(const SDL_KeyboardEvent& key);
 
-// A double click of the left button toggles full screen.
+// A double click of the left button toggles full screen (and a second
+// one right after it toggles back).
 InputAction ActionForClick(const SDL_MouseButtonEvent& button);

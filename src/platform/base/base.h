@@ -2,7 +2,8 @@
 // not: the log on stderr, printable text, the standard streams, the exit
 // latch with the signal handlers, the queue of player commands (pause,
 // screenshot, seeking) the backend fills and the app empties, the display
-// surface's layout and replacing output files whole. Calls nothing else; every platform role,
+// surface's layout and its colours as 8-bit RGB, and replacing output files
+// whole. Calls nothing else; every platform role,
 // the assets and the entry point may call it.
 #pragma once
 
@@ -13,3 +14,4 @@
 #include "platform/base/printable.h"
 #include "platform/base/replace_files.h"
 #include "platform/base/standard_streams.h"
+#include "platform/base/surface_rgb.h"

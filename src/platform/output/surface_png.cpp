@@ -12,7 +12,7 @@
 
 #include "platform/base/display_layout.h"
 #include "platform/base/replace_files.h"
-#include "platform/output/surface_rgb.h"
+#include "platform/base/surface_rgb.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The display surface as 8-bit RGB, as the PNG frames and the recording
-// show it: each RGB565 channel widened by repeating its top bits, so 0 stays
+// The display surface as 8-bit RGB, as the window, the PNG frames and the
+// recording show it: each RGB565 channel widened by repeating its top bits, so 0 stays
 // 0 and full scale becomes 255.
 #pragma once
 
