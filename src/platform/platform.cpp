@@ -7,6 +7,7 @@
 #include "platform/backend/sdl_backend.h"
 #include "platform/base/exit_latch.h"
 #include "platform/base/log.h"
+#include "platform/base/player_commands.h"
 #include "platform/handheld/backend_slot.h"
 #include "platform/handheld/sound_mixer.h"
 #include "platform/output/frame_output.h"
@@ -60,6 +61,7 @@ PlatformStartupResult PlatformStartup(const PlatformOptions& options)
                 options.window ? " window" : "", options.window ? run.windowScale : run.scale, options.mute ? ", mute" : "",
                 options.checksums ? ", checksums" : "");
     ResetExitLatch();
+    ClearPlayerCommands();
 
     // Check the output directory before any window appears.
     FrameOutputOptions frames;

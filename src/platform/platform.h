@@ -49,9 +49,9 @@ enum class PlatformStartupResult {
 
 // Called once by the entry point before anything else of the layer. Creates
 // framesDir when missing, installs the exit-signal handlers, resets the
-// clock, frame counter and exit state, (unless headless) opens the SDL
-// window, still hidden, and starts a recording when one is asked for (which
-// makes the run headless). On failure nothing stays open and PlatformError()
+// clock, frame counter, exit state and player commands, (unless headless)
+// opens the SDL window, still hidden, and starts a recording when one is
+// asked for (which makes the run headless). On failure nothing stays open and PlatformError()
 // holds one line naming the thing and the reason.
 PlatformStartupResult PlatformStartup(const PlatformOptions& options);
 

@@ -38,6 +38,15 @@ TEST(CommandLine, EveryOptionReachesItsField)
     EXPECT_TRUE(o.checksums);
     EXPECT_EQ(o.exitAfter, 12);
     EXPECT_TRUE(o.verbose);
+    EXPECT_FALSE(o.trace);
+    EXPECT_TRUE(o.scaleGiven);
+
+    ParsedCommandLine full = Parse({"--fullscreen", "--trace", "--mute"});
+    ASSERT_EQ(full.action, CommandLineAction::kRun) << full.error;
+    EXPECT_TRUE(full.options.fullscreen);
+    EXPECT_FALSE(full.options.window);
+    EXPECT_TRUE(full.options.trace);
+    EXPECT_FALSE(full.options.scaleGiven) << "the window then fits the screen";
 
     ParsedCommandLine inlineForm = Parse({"--headless", "--exit-after=0", "--frames=dir with space"});
     ASSERT_EQ(inlineForm.action, CommandLineAction::kRun) << inlineForm.error;
@@ -97,6 +106,12 @@ TEST(CommandLine, BadCommandLinesGiveOneLineNamingTheProblem)
         {{"--checksums", "--bench"}, "--checksums"},
         {{"--bench", "--exit-after", "3"}, "--exit-after"},
         {{"--bench", "--record", "a.mp4"}, "--record"},
+        {{"--window", "--fullscreen"}, "--fullscreen"},
+        {{"--fullscreen", "--headless"}, "--headless"},
+        {{"--fullscreen", "--record", "a.mp4"}, "--fullscreen"},
+        {{"--bench", "--fullscreen"}, "--fullscreen"},
+        {{"--fullscreen=no"}, "--fullscreen"},
+        {{"--trace=1"}, "--trace"},
         // Control characters are shown as '?': one line, no terminal escapes.
         {{"--scale", "1\n2"}, "'1?2'"},
         {{"--bo\x1b[2Jgus"}, "'--bo?[2Jgus'"},
@@ -157,8 +172,10 @@ TEST(CommandLine, WholeNumberLimitsAreInclusive)
 TEST(CommandLine, HelpListsEveryAcceptedOption)
 {
     const std::string usage = UsageText();
-    for (const char* option : {"--window", "--scale", "--mute", "--root", "--headless", "--frames",
+    for (const char* option : {"--window", "--fullscreen", "--trace", "--scale", "--mute", "--root", "--headless", "--frames",
                                "--checksums", "--exit-after", "--verbose", "--record", "--audio", "--bench",
                                "--json", "--help", "--version"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
+    for (const char* key : {"Space", "F11", "Alt+Enter", "F12", "Escape", "double click"})
+        EXPECT_NE(usage.find(key), std::string::npos) << key;
 }

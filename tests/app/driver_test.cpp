@@ -218,35 +218,42 @@ TEST(ExitKey, NullHandlesArePassedOnThroughAWholeRun)
     EXPECT_EQ(RunHeadless(root, settings).calls, ExpectedCalls(MusicFile::kWave, kScene4FirstFrame + 1));
 }
 
-TEST(Pacing, SlowFramesGetNoSleepAndTheTickCountMayWrap)
+// Frames follow the timeline's absolute deadlines: in a run that keeps up
+// each lasts its floor; a late frame is shown at once and the next ones catch
+// up, so lateness never adds up; far behind, the timeline is re-anchored
+// instead. The tick count may wrap on the way.
+TEST(Pacing, LateFramesCatchUpAndFarBehindReanchors)
 {
     // Virtual milliseconds spent inside a frame, by frame number.
     const std::map<int, uint32_t> spent = {
-        {0, 50},      // crosses the tick-count wrap between the two reads
-        {10, 300},    // slower than the intro floor
-        {20, 109},    // exactly the floor: no sleep either
-        {25, 108},
-        {140, 1000},  // slower than the scene floor
-        {142, 218},
-        {144, 217},
+        {0, 50},     // crosses the tick-count wrap; shorter than the floor
+        {10, 300},   // late: frames 11 and 12 at once, 13 on time again
+        {20, 109},   // exactly the floor: still on time
+        {30, 1500},  // more than a second behind: re-anchored
     };
     const uint32_t start = 0xFFFFFFFFu - 20;
     DataRoot root;
     RunSettings settings;
-    settings.exitAfter = 147;
+    settings.exitAfter = 145;
     settings.startTime = start;
     settings.afterFrame = [&](int frame) {
         if (auto it = spent.find(frame); it != spent.end())
             AdvanceVirtualTime(it->second);
     };
     const RunRecord run = RunHeadless(root, settings);
-    ASSERT_EQ(run.presentedAt.size(), 147u);
-    EXPECT_EQ(run.presentedAt[0], start);
+    ASSERT_EQ(run.presentedAt.size(), 145u);
+    const auto at = [&](int frame) { return run.presentedAt[frame] - start; };
     EXPECT_EQ(run.presentedAt[1], 88u);  // start + 109, wrapped
-    for (int f = 0; f + 1 < 147; ++f) {
-        const uint32_t floor = f < kIntro ? 109 : 218;
-        const auto it = spent.find(f);
-        const uint32_t expected = it != spent.end() ? std::max(floor, it->second) : floor;
-        EXPECT_EQ(run.presentedAt[f + 1] - run.presentedAt[f], expected) << "frame " << f;
+    for (int f = 0; f <= 10; ++f)
+        EXPECT_EQ(at(f), 109u * f) << "frame " << f;
+    EXPECT_EQ(at(11), 1090u + 300u) << "late: at once";
+    EXPECT_EQ(at(12), 1390u) << "still behind its time (1308): at once";
+    for (int f = 13; f <= 30; ++f)
+        EXPECT_EQ(at(f), 109u * f) << "frame " << f << ": back on the timeline";
+    const uint32_t shift = 3270 + 1500 - 3379;  // how far behind frame 31 came
+    EXPECT_EQ(at(31), 3379u + shift);
+    for (int f = 32; f < 145; ++f) {
+        const uint32_t timeline = f <= kIntro ? 109u * f : 109u * kIntro + 218u * (f - kIntro);
+        EXPECT_EQ(at(f), timeline + shift) << "frame " << f << ": the timeline goes on from the re-anchor";
     }
 }
