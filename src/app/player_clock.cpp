@@ -145,6 +145,7 @@ void PlayerClock::NoteShown(int frame, int64_t timelineMs)
     lastFrame_ = frame;
     lastOffsetUs_ = NowUs() - timelineMs * kUsPerMs;
     worstLateUs_ = std::max(worstLateUs_, lastOffsetUs_);
+    PlatformLog("timing: frame %d shown %+.1f ms from its time", frame, lastOffsetUs_ / 1e3);
 }
 
 void PlayerClock::ReportTiming() const

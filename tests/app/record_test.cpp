@@ -26,6 +26,7 @@
 #include "support/binary_runner.h"
 #include "support/demo_fixture.h"
 #include "support/rgb_png.h"
+#include "support/wav_samples.h"
 
 namespace fs = std::filesystem;
 
@@ -213,18 +214,6 @@ std::vector<int16_t> ReferenceSoundtrack(int runMs)
         render(jump, total);
     }
     openmpt_module_destroy(module);
-    return samples;
-}
-
-std::vector<int16_t> ReadWav(const std::string& path, SF_INFO* info)
-{
-    *info = {};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, info);
-    if (!file)
-        return {};
-    std::vector<int16_t> samples(static_cast<size_t>(info->frames) * info->channels);
-    sf_readf_short(file, samples.data(), info->frames);
-    sf_close(file);
     return samples;
 }
 

@@ -341,7 +341,7 @@ bool PlayedMicroseconds(int64_t* microseconds)
         return false;
     if (!played.started) {
         // The first buffer after the origin has not been asked for yet.
-        *microseconds = 0;
+        *microseconds = -1;
         return true;
     }
     const auto now = SteadyClock::now();

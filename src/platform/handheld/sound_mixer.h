@@ -26,8 +26,7 @@ bool SoundMixPaused();
 // The audio device's clock, for the live player to follow: call
 // StartPlayedClock right after the music is started; from the next buffer
 // the device asks for, PlayedMicroseconds tells how much of the mix it has
-// played since (0 until then, less while the first buffer is still on its
-// way), counting only what was mixed while not paused. False when no device
+// played since (below 0 until the first buffer is heard), counting only what was mixed while not paused. False when no device
 // pulls the mix, or it has not asked for sound for half a second.
 // StartPlayedClock is false when no device pulls the mix.
 bool StartPlayedClock();
