@@ -53,20 +53,30 @@ bool StartVideo(std::string* error)
                  SDL_GetError();
         return false;
     }
-    std::vector<std::pair<const char*, std::string>> tries;  // driver, what it would reach
+    // Driver and the display it would reach; no driver where it cannot.
+    std::vector<std::pair<const char*, std::string>> tries;
     if (SetEnvironmentValue("DISPLAY"))
         tries.push_back({"x11", std::string("display \"") + SDL_getenv("DISPLAY") + "\""});
-    if (SetEnvironmentValue("WAYLAND_DISPLAY"))
-        tries.push_back({"wayland", std::string("Wayland display \"") + SDL_getenv("WAYLAND_DISPLAY") + "\""});
+    if (SetEnvironmentValue("WAYLAND_DISPLAY")) {
+        const std::string wayland = std::string("Wayland display \"") + SDL_getenv("WAYLAND_DISPLAY") + "\"";
+        // A socket name is looked up in the runtime directory; without one
+        // the library would only complain on stderr.
+        if (SDL_getenv("WAYLAND_DISPLAY")[0] != '/' && !SetEnvironmentValue("XDG_RUNTIME_DIR"))
+            tries.push_back({nullptr, wayland + " (XDG_RUNTIME_DIR is not set)"});
+        else
+            tries.push_back({"wayland", wayland});
+    }
     // The console of a machine without a desktop.
     if (tries.empty())
         tries.push_back({"kmsdrm", std::string()});
     std::string reasons;
     for (const auto& [driver, display] : tries) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
-            return true;
+        if (driver) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+                SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+                return true;
+            }
         }
         if (!display.empty())
             reasons += (reasons.empty() ? "cannot open " : "; nor ") + display;
