@@ -6,12 +6,13 @@
 //              library (sound.h), file paths (device_files.h). They reach
 //              the machine only through the active backend.
 //   backend/   the machines: the interface (backend.h), headless (virtual
-//              clock, no window) and SDL (window, keys, audio device).
+//              clock, no window) and SDL (window, full screen, keys, audio
+//              device).
 //   media/     reading files, the module check, modules and sound streams.
-//   output/    frame output (checksums, PNG) and recording (video, WAV, the
-//              encoder process, the capture clock).
-//   base/      what every role may use: the log, the exit latch, the display
-//              surface's layout.
+//   output/    frame output (checksums, PNG), screenshots and recording
+//              (video, WAV, the encoder process, the capture clock).
+//   base/      what every role may use: the log, the exit latch, the player
+//              commands, the display surface's layout.
 //
 // This file is the one place that knows them all: PlatformStartup picks the
 // backend and starts the outputs the options ask for. Only this folder
