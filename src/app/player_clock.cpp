@@ -117,7 +117,9 @@ PlayerClock::WaitEnd PlayerClock::WaitUntil(int64_t timelineMs)
 {
     const int64_t target = timelineMs * kUsPerMs;
     for (;;) {
-        if (ExitRequested())
+        // A virtual clock gives the last frame its whole time even when the
+        // run ends after it (--exit-after): a recording shows it that long.
+        if (ExitRequested() && !ClockIsVirtual())
             return WaitEnd::kExit;
         if (PlayerCommandWaiting())
             return WaitEnd::kCommand;

@@ -36,8 +36,8 @@ public:
     void Anchor(int64_t timelineMs);
 
     // Waits until the timeline reaches `timelineMs`; returns at once when it
-    // already has. Returns early when a player command waits or an exit is
-    // requested. While paused it waits for one of those.
+    // already has. Returns early when a player command waits or (on a real
+    // clock) an exit is requested. While paused it waits for one of those.
     WaitEnd WaitUntil(int64_t timelineMs);
 
     // Pauses or resumes the timeline and the music at the same instant.

@@ -82,14 +82,16 @@ TEST_F(PlayerClockTest, AnchorMovesTheTimelinePausedOrNot)
     EXPECT_EQ(clock_.NowUs(), FrameTimeMs(139) * 1000) << "a paused seek stays paused";
 }
 
-TEST_F(PlayerClockTest, WaitsEndAtAnExitOrACommand)
+TEST_F(PlayerClockTest, WaitsEndAtACommandButAVirtualOneOutlastsAnExit)
 {
     PushPlayerCommand({PlayerCommandKind::kSeekForward, 0});
     EXPECT_EQ(clock_.WaitUntil(10000), PlayerClock::WaitEnd::kCommand);
     EXPECT_EQ(ClockNow(), 5000u) << "no time passed";
     ClearPlayerCommands();
+    // --exit-after ends a recorded run after its last frame's whole time.
     RequestExit();
-    EXPECT_EQ(clock_.WaitUntil(10000), PlayerClock::WaitEnd::kExit);
+    EXPECT_EQ(clock_.WaitUntil(218), PlayerClock::WaitEnd::kReached);
+    EXPECT_EQ(ClockNow(), 5218u);
 }
 
 // The keys the player answers itself; seeks wait for a driver that takes them.

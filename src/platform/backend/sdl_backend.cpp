@@ -49,8 +49,8 @@ bool StartVideo(std::string* error)
     if (SetEnvironmentValue("SDL_VIDEODRIVER")) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
             return true;
-        *error = std::string("cannot open a display with SDL video driver ") + SDL_getenv("SDL_VIDEODRIVER") + ": " +
-                 SDL_GetError();
+        *error = std::string("cannot open a display: ") + SDL_GetError() + " (SDL_VIDEODRIVER=" +
+                 SDL_getenv("SDL_VIDEODRIVER") + ")";
         return false;
     }
     // Driver and the display it would reach; no driver where it cannot.
