@@ -287,9 +287,10 @@ void SdlBackend::SetFullScreen(bool on)
 
 bool SdlBackend::FullScreenTookEffect()
 {
-    // A window manager carries the switch out a little later; without one
-    // SDL resizes the window itself. Either way the window ends up covering
-    // the whole screen, or the switch did not take.
+    // A window manager carries the switch out a little later; on a bare X
+    // server nobody does, while SDL believes it done. So the X server's
+    // answer decides where there is one: the window covers the whole
+    // screen, or the switch did not take.
     const SDL_Rect screen = ScreenArea();
     const uint32_t start = RealMilliseconds();
     for (;;) {
