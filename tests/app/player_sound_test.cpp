@@ -19,7 +19,8 @@ TEST(PlayerSound, TheLiveMixIsTheRecordingsMusicAt48000Hz)
     ScratchDir scratch("sound");
     const std::string live = scratch / "live.raw";
     const Result played = RunVelmora({"--window", "--verbose", "--exit-after", "30"},
-                                     x.Environment() + " SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + Quote(live));
+                                     x.Environment() + " SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + Quote(live) + " " +
+                                         XDisplay::kNoLeakCheck);
     ASSERT_EQ(played.status, 0) << played.err;
     EXPECT_NE(played.err.find("sound: SDL audio driver disk, mixing at 48000 Hz"), std::string::npos) << played.err;
     EXPECT_NE(played.err.find("timing: following the audio device's clock"), std::string::npos) << played.err;

@@ -84,7 +84,7 @@ TimedRun PlayWholeRun(bool sound)
     ScratchDir scratch("timing");
     const std::string pipe = scratch / "device";
     std::vector<std::string> args = {"--window", "--checksums", "--verbose"};
-    std::vector<std::string> environment = {x.Environment()};
+    std::vector<std::string> environment = {x.Environment(), XDisplay::kNoLeakCheck};
     if (sound) {
         mkfifo(pipe.c_str(), 0600);
         environment.push_back("SDL_AUDIODRIVER=disk");

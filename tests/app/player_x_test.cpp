@@ -129,7 +129,7 @@ TEST_P(PlayerOnX, FullScreenFillsTheScreenAndTheKeysWork)
     const std::string shots = scratch / "shots";
     fs::create_directory(shots);
     // --exit-after bounds a run whose keys fail; a paused run presents nothing.
-    RunningVelmora run({"--mute", "--checksums", "--exit-after", "400"}, {x.Environment()}, shots);
+    RunningVelmora run({"--mute", "--checksums", "--exit-after", "400"}, {x.Environment(), XDisplay::kNoLeakCheck}, shots);
     const unsigned long window = x.WaitForWindow(10);
     ASSERT_NE(window, 0u);
     const std::string screenSize = std::to_string(setup.width) + "x" + std::to_string(setup.height);
@@ -192,7 +192,7 @@ TEST(PlayerKeys, FullScreenTogglesByEveryKeyAndDoubleClick)
 {
     XDisplay x(1280, 800, XDisplay::Manager::kOpenbox);
     ASSERT_TRUE(x.ok()) << x.problem();
-    RunningVelmora run({"--window", "--scale", "2", "--mute", "--exit-after", "400"}, {x.Environment()});
+    RunningVelmora run({"--window", "--scale", "2", "--mute", "--exit-after", "400"}, {x.Environment(), XDisplay::kNoLeakCheck});
     const unsigned long window = x.WaitForWindow(10);
     ASSERT_NE(window, 0u);
     EXPECT_TRUE(GeometryBecomes(x, window, "640x352")) << Geometry(x, window);
@@ -233,7 +233,7 @@ TEST(PlayerWindow, FitsTheScreenWithItsFrame)
         std::vector<std::string> args = {"--window", "--mute", "--exit-after", "400"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         SCOPED_TRACE(c.args.empty() ? "default" : c.args[1]);
-        RunningVelmora run(args, {x.Environment()});
+        RunningVelmora run(args, {x.Environment(), XDisplay::kNoLeakCheck});
         const unsigned long window = x.WaitForWindow(10);
         ASSERT_NE(window, 0u);
         EXPECT_TRUE(GeometryBecomes(x, window, c.size)) << Geometry(x, window);
@@ -285,7 +285,7 @@ TEST(PlayerFailures, AMissingSoundDeviceIsOneWarning)
     XDisplay x(640, 480, XDisplay::Manager::kNone);
     ASSERT_TRUE(x.ok()) << x.problem();
     const Result run = RunVelmora({"--window", "--exit-after", "3"},
-                                  x.Environment() + " SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=/dev/null");
+                                  x.Environment() + " SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=/dev/null " + XDisplay::kNoLeakCheck);
     EXPECT_EQ(run.status, 0);
     const std::vector<std::string> lines = Lines(run.err);
     ASSERT_EQ(lines.size(), 1u) << run.err;

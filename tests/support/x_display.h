@@ -34,6 +34,10 @@ public:
     const std::string& name() const { return name_; }
     // "DISPLAY=:N", for the programs the test starts.
     std::string Environment() const { return "DISPLAY=" + name_; }
+    // The system's GL stack keeps memory of its own to the end, which the
+    // leak checker of a sanitized build would report as the program's; leaks
+    // of our own code are checked by the runs without a display.
+    static constexpr const char* kNoLeakCheck = "LSAN_OPTIONS=detect_leaks=0";
 
     // The whole screen as it is now; empty on failure.
     Screen Shot() const;
