@@ -132,6 +132,7 @@ private:
     const uint8_t* shownSurface_ = nullptr;  // redrawn when the window is exposed
     bool fullScreen_ = false;
     bool borderless_ = false;  // full screen by a borderless screen-sized window
+    bool desktopModeRefused_ = false;
     bool shown_ = false;
     int windowFactor_ = 1;
     SdlAudioDevice audio_;
@@ -310,8 +311,10 @@ bool SdlBackend::FullScreenTookEffect()
 
 void SdlBackend::EnterBorderless()
 {
-    PlatformInfo("display: the desktop full-screen mode did not take; using a borderless window the size of the "
-                 "screen");
+    if (!desktopModeRefused_)
+        PlatformInfo("display: the desktop full-screen mode did not take; using a borderless window the size of "
+                     "the screen");
+    desktopModeRefused_ = true;
     SDL_SetWindowFullscreen(window_, 0);
     const SDL_Rect screen = ScreenArea();
     SDL_SetWindowBordered(window_, SDL_FALSE);
@@ -330,7 +333,9 @@ void SdlBackend::LeaveBorderless()
 
 void SdlBackend::EnterFullScreen()
 {
-    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0 || !FullScreenTookEffect())
+    // A display that refused once is not asked again, so a toggle stays quick.
+    if (desktopModeRefused_ || SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0 ||
+        !FullScreenTookEffect())
         EnterBorderless();
 }
 
