@@ -116,6 +116,7 @@ void PlayerClock::SetPaused(bool paused)
 PlayerClock::WaitEnd PlayerClock::WaitUntil(int64_t timelineMs)
 {
     const int64_t target = timelineMs * kUsPerMs;
+    lastWaitSlept_ = false;
     for (;;) {
         // A virtual clock gives the last frame its whole time even when the
         // run ends after it (--exit-after): a recording shows it that long.
@@ -125,8 +126,9 @@ PlayerClock::WaitEnd PlayerClock::WaitUntil(int64_t timelineMs)
             return WaitEnd::kCommand;
         uint32_t sleepMs = kWaitSliceMs;
         if (!paused_) {
-            const int64_t late = NowUs() - target;
-            if (late >= 0) {
+            const int64_t now = NowUs();
+            const int64_t late = now - target;
+            if (now >= target - leadUs_) {
                 if (late > kFarBehindMs * kUsPerMs) {
                     PlatformInfo("timing: %.3f s behind at %.3f s; going on from there", late / 1e6, target / 1e6);
                     Anchor(timelineMs);
@@ -135,10 +137,12 @@ PlayerClock::WaitEnd PlayerClock::WaitUntil(int64_t timelineMs)
                 return WaitEnd::kReached;
             }
             // A virtual clock lands on the deadline exactly.
-            const uint32_t remainingMs = static_cast<uint32_t>((-late + kUsPerMs - 1) / kUsPerMs);
+            const int64_t early = target - leadUs_ - now;
+            const uint32_t remainingMs = static_cast<uint32_t>((early + kUsPerMs - 1) / kUsPerMs);
             sleepMs = ClockIsVirtual() ? remainingMs : std::min(remainingMs, kWaitSliceMs);
         }
         SleepMs(sleepMs);
+        lastWaitSlept_ = true;
     }
 }
 
@@ -147,6 +151,11 @@ void PlayerClock::NoteShown(int frame, int64_t timelineMs)
     lastFrame_ = frame;
     lastOffsetUs_ = NowUs() - timelineMs * kUsPerMs;
     worstLateUs_ = std::max(worstLateUs_, lastOffsetUs_);
+    // Only a frame whose wait ended on time tells how long showing takes; a
+    // quarter of each error is taken up, so one slow frame moves it little.
+    if (lastWaitSlept_ && !paused_ && !ClockIsVirtual())
+        leadUs_ = std::clamp(leadUs_ + lastOffsetUs_ / 4, int64_t{0}, kMaxLeadUs);
+    lastWaitSlept_ = false;
     PlatformLog("timing: frame %d shown %+.1f ms from its time", frame, lastOffsetUs_ / 1e3);
 }
 
@@ -155,10 +164,10 @@ void PlayerClock::ReportTiming() const
     if (lastFrame_ < 0)
         return;
     PlatformInfo("timing: frame %d shown %+.1f ms from its time on the timeline (%s); latest frame %.1f ms late; "
-                 "%d re-anchors",
+                 "%d re-anchors; waits end %.1f ms early for the time showing a frame takes",
                  lastFrame_, lastOffsetUs_ / 1e3,
                  source_ == Source::kAudioDevice ? "audio device's clock"
                  : ClockIsVirtual()              ? "virtual clock"
                                                  : "system's monotonic clock",
-                 worstLateUs_ / 1e3, reanchors_);
+                 worstLateUs_ / 1e3, reanchors_, leadUs_ / 1e3);
 }

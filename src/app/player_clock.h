@@ -12,7 +12,11 @@
 // the scenes), as the design's floor pace asks; a frame that comes late is
 // shown at once and the following ones catch up, so lateness never adds up;
 // a run far behind (stopped, in a debugger) re-anchors the timeline at the
-// frame it is at instead of racing through frames.
+// frame it is at instead of racing through frames. Showing a frame takes
+// time of its own (a software renderer may need tens of milliseconds to
+// fill a large screen); on a real clock the player learns how long from
+// the frames shown on time and ends each wait that much early, so frames
+// reach the screen at their times.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +25,8 @@ class PlayerClock {
 public:
     // Further behind than this, the timeline is re-anchored.
     static constexpr int64_t kFarBehindMs = 1000;
+    // Showing a frame is not expected to take longer than this.
+    static constexpr int64_t kMaxLeadUs = 50000;
 
     enum class Source { kBackend, kAudioDevice };
     enum class WaitEnd { kReached, kCommand, kExit };
@@ -52,6 +58,8 @@ public:
     int64_t LastShownOffsetUs() const { return lastOffsetUs_; }
     int64_t WorstLateUs() const { return worstLateUs_; }
     int Reanchors() const { return reanchors_; }
+    // How early waits end to make up for the time showing a frame takes.
+    int64_t LeadUs() const { return leadUs_; }
     // One --verbose line about the run's timing, when anything was shown.
     void ReportTiming() const;
 
@@ -73,4 +81,6 @@ private:
     int64_t lastOffsetUs_ = 0;
     int64_t worstLateUs_ = 0;
     int reanchors_ = 0;
+    int64_t leadUs_ = 0;
+    bool lastWaitSlept_ = false;  // the last wait ended at its deadline, not past it
 };
