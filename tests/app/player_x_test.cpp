@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -73,8 +72,11 @@ testing::AssertionResult ShowsPictureFilled(const Screen& screen, const std::str
 std::string Geometry(const XDisplay& x, unsigned long window)
 {
     const std::string out = x.Run("xdotool getwindowgeometry " + std::to_string(window));
-    std::smatch match;
-    return std::regex_search(out, match, std::regex("Geometry: (\\d+x\\d+)")) ? match[1].str() : out;
+    const size_t at = out.find("Geometry: ");
+    if (at == std::string::npos)
+        return out;
+    const size_t from = at + std::string("Geometry: ").size();
+    return out.substr(from, out.find('\n', from) - from);
 }
 
 bool GeometryBecomes(const XDisplay& x, unsigned long window, const std::string& size)
@@ -141,9 +143,10 @@ TEST_P(PlayerOnX, FullScreenFillsTheScreenAndTheKeysWork)
     x.Key("s");
     ASSERT_TRUE(WaitFor([&] { return Pictures(shots).size() == 1; }, 5));
     const std::string picture = Pictures(shots)[0];
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(picture, match, std::regex("velmora-(\\d{4})\\.png"))) << picture;
-    const int frame = std::stoi(match[1]);
+    int frame = -1;
+    char rest[8] = {};
+    ASSERT_EQ(std::sscanf(picture.c_str(), "velmora-%4d%7s", &frame, rest), 2) << picture;
+    ASSERT_EQ(picture, "velmora-" + picture.substr(8, 4) + ".png");
     EXPECT_GE(frame, 40);
 
     const Screen paused = x.Shot();
@@ -156,7 +159,7 @@ TEST_P(PlayerOnX, FullScreenFillsTheScreenAndTheKeysWork)
     EXPECT_EQ(saved, FramesOutput(frame, scratch)) << "the screenshot is what --frames writes for frame " << frame;
 
     x.Key("s");
-    const std::string second = "velmora-" + match[1].str() + "-2.png";
+    const std::string second = "velmora-" + picture.substr(8, 4) + "-2.png";
     ASSERT_TRUE(WaitFor([&] { return Pictures(shots).size() == 2; }, 5));
     EXPECT_EQ(ReadAll(shots + "/" + second), saved) << "a second press keeps the first picture";
     EXPECT_EQ(ReadAll(shots + "/" + picture), saved);
@@ -241,19 +244,15 @@ TEST(PlayerWindow, FitsTheScreenWithItsFrame)
         // The window's place on the root and the frame the manager gave it.
         const std::string info = x.Run("xwininfo -id " + std::to_string(window));
         const std::string extents = x.Run("xprop -id " + std::to_string(window) + " _NET_FRAME_EXTENTS");
-        std::smatch m;
         int left = 0, top = 0, fl = 0, fr = 0, ft = 0, fb = 0;
-        ASSERT_TRUE(std::regex_search(info, m, std::regex("Absolute upper-left X:\\s+(-?\\d+)[\\s\\S]*Absolute "
-                                                          "upper-left Y:\\s+(-?\\d+)")))
-            << info;
-        left = std::stoi(m[1]);
-        top = std::stoi(m[2]);
-        if (std::regex_search(extents, m, std::regex("= (\\d+), (\\d+), (\\d+), (\\d+)"))) {
-            fl = std::stoi(m[1]);
-            fr = std::stoi(m[2]);
-            ft = std::stoi(m[3]);
-            fb = std::stoi(m[4]);
-        }
+        const size_t xAt = info.find("Absolute upper-left X:");
+        const size_t yAt = info.find("Absolute upper-left Y:");
+        ASSERT_NE(xAt, std::string::npos) << info;
+        ASSERT_NE(yAt, std::string::npos) << info;
+        left = std::atoi(info.c_str() + xAt + 22);
+        top = std::atoi(info.c_str() + yAt + 22);
+        if (const size_t at = extents.find("= "); at != std::string::npos)
+            std::sscanf(extents.c_str() + at, "= %d, %d, %d, %d", &fl, &fr, &ft, &fb);
         const int width = std::stoi(c.size.substr(0, c.size.find('x')));
         const int height = std::stoi(c.size.substr(c.size.find('x') + 1));
         EXPECT_GE(left - fl, 0) << info << extents;
