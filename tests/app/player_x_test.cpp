@@ -271,7 +271,9 @@ TEST(PlayerWindow, FitsTheScreenWithItsFrame)
 // adds its own.
 TEST(PlayerFailures, AnUnreachableDisplayIsNamed)
 {
-    const Result run = RunVelmora({"--window", "--mute"}, "DISPLAY=:55 WAYLAND_DISPLAY= XDG_RUNTIME_DIR=");
+    // SDL's X11 start-up leaves the D-Bus library's memory behind.
+    const Result run = RunVelmora({"--window", "--mute"},
+                                  std::string("DISPLAY=:55 WAYLAND_DISPLAY= XDG_RUNTIME_DIR= ") + XDisplay::kNoLeakCheck);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "velmora: cannot open display \":55\"; run 'velmora --headless' to play without a display, "
                        "or 'velmora --record FILE.mp4' for a video\n");
