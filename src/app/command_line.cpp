@@ -107,11 +107,14 @@ std::string NonEmpty(const char* name, const char* what, const std::string& valu
 // Every option, in --help order. Adding an option is one entry here (and
 // its field in CommandLine).
 const OptionSpec kOptions[] = {
+    {"--fullscreen", 0, nullptr, "play full screen (the default, named explicitly)",
+     [](ParseState& s, const std::string&) { s.options().fullscreen = true; return std::string(); }},
     {"--window", 0, nullptr, "play in a window instead of full screen",
      [](ParseState& s, const std::string&) { s.options().window = true; return std::string(); }},
     {"--scale", 0, "N",
-     "window size: 320 x 240 times N (1 to 16, default 3); with --record the video keeps that whole 4:3 "
-     "surface, black bands included (not with --size)",
+     "window size: the 320 x 176 picture times N (default: the largest that fits the screen); with --record "
+     "the video keeps the whole 320 x 240 surface times N, black bands included (default 3, not with "
+     "--size); 1 to 16",
      [](ParseState& s, const std::string& v) {
          long scale = 0;
          std::string error = ReadWholeNumber("--scale", v, 1, kMaxWindowScale,
@@ -157,8 +160,13 @@ const OptionSpec kOptions[] = {
      [](ParseState& s, const std::string& v) { return ReadFrame("--to", v, s.options().toFrame); }},
     {"--loop", 0, nullptr, "after the last frame, play again from the first (the intro, or --from or --scene), until quit",
      [](ParseState& s, const std::string&) { s.options().loop = true; return std::string(); }},
-    {"--verbose", 0, nullptr, "log each platform call (display, shell, sound) on stderr",
+    {"--verbose", 0, nullptr,
+     "say on stderr which display, drivers, audio device and rates the run uses, and how far the last frame "
+     "was from its time",
      [](ParseState& s, const std::string&) { s.options().verbose = true; return std::string(); }},
+    {"--trace", 0, nullptr,
+     "as --verbose, and log each platform call (display, shell, keys, clock, sound) on stderr",
+     [](ParseState& s, const std::string&) { s.options().trace = true; return std::string(); }},
     {"--record", 0, "FILE",
      "no display: write the run as a video with its music, FILE ending in .mp4 (H.264, AAC), .mkv (H.264, "
      "FLAC) or .webm (VP9, Opus); needs the ffmpeg program. By default 1920 x 1080, the picture 6 times "
@@ -263,7 +271,7 @@ ParsedCommandLine CheckCombinations(ParseState& state)
     if (options.json && !options.bench)
         return Fail("--json applies to the --bench report; use --bench --json");
     if (options.bench) {
-        for (const char* name : {"--window", "--scale", "--frames", "--checksums", "--exit-after", "--record", "--audio",
+        for (const char* name : {"--window", "--fullscreen", "--scale", "--frames", "--checksums", "--exit-after", "--record", "--audio",
                                  "--size", "--quality", "--scene", "--from", "--to", "--loop"}) {
             if (state.Given(name))
                 return Fail(std::string("--bench times the whole headless run; it cannot be combined with ") + name);
@@ -279,6 +287,12 @@ ParsedCommandLine CheckCombinations(ParseState& state)
         return Fail(std::string(recordOption) + " with --loop would never end; add --exit-after N");
     if (options.window && options.headless)
         return Fail("--window and --headless cannot be combined");
+    if (options.window && options.fullscreen)
+        return Fail("--window and --fullscreen cannot be combined");
+    if (options.fullscreen && options.headless)
+        return Fail("--fullscreen and --headless cannot be combined");
+    if (options.fullscreen && records)
+        return Fail(std::string(recordOption) + " runs headless; it cannot be combined with --fullscreen");
     if (options.window && records)
         return Fail(std::string(recordOption) + " runs headless; it cannot be combined with --window");
     // A silent video is fine; a soundtrack without its music is nothing.
@@ -433,10 +447,23 @@ const char* UsageText()
         std::string usage = "Usage: velmora [options]\n"
                             "A self-running ray-traced demo: an intro, eight scenes, tracker music.\n"
                             "\n"
-                            "  (no options)       play full screen with music; Escape quits\n";
+                            "  (no options)       play full screen with music (keys below)\n";
         for (const OptionHelp& option : OptionHelps())
             usage += FormatOption(option);
         usage += "\n"
+                 "Keys while playing:\n"
+                 "  Space              pause and resume picture and music together\n"
+                 "  F, F11, Alt+Enter  toggle full screen (a double click too)\n"
+                 "  S, F12             save the picture on screen as velmora-NNNN.png (NNNN\n"
+                 "                     the frame number) in the current directory\n"
+                 "  Right, Page Down   the next scene\n"
+                 "  Left, Page Up      back to the start of this scene (within its first\n"
+                 "                     second: the scene before)\n"
+                 "  Home, 0            the start (the intro); 1 to 8: that scene\n"
+                 "  Q, Escape          quit\n"
+                 "Played live, frames keep to the same times as a recording, following the\n"
+                 "sound device's clock while there is sound.\n"
+                 "\n"
                  "Options are written in full (no abbreviations); a value follows as the next\n"
                  "argument or after '='. An option that takes a value may be given once. '--'\n"
                  "ends the options.\n"

@@ -66,8 +66,10 @@ PlatformOptions ToPlatformOptions(const CommandLine& options)
     platform.headless = options.RunsHeadless();
     platform.window = options.window;
     platform.scale = options.scale;
+    platform.windowScale = options.scaleGiven ? options.scale : 0;
     platform.mute = options.mute;
     platform.verbose = options.verbose;
+    platform.trace = options.trace;
     platform.framesDir = options.framesDir;
     platform.checksums = options.checksums;
     platform.exitAfter = static_cast<int>(options.exitAfter);

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The calls that give the screen back, in the --verbose log.
+// The calls that give the screen back, in the --trace log.
 const char* const kGiveBack[] = {"FSOUND_Close()", "ShellFullScreen(main window, 21)", "ShellShowWindow(task bar, 5)",
                                  "GXCloseDisplay() = 1"};
 
@@ -92,7 +92,7 @@ TEST(BinaryFaults, SignalsQuitTheRunCleanlyWithStatus0)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(strsignal(signal)) + " " + c.when);
             ScratchDir frames;
-            RunningVelmora run({"--headless", "--checksums", "--verbose", "--root", root.path(), "--frames", frames.path()});
+            RunningVelmora run({"--headless", "--checksums", "--trace", "--root", root.path(), "--frames", frames.path()});
             std::string line;
             while (c.afterLine && run.ReadLine(line) && line.rfind(c.afterLine, 0) != 0) {
             }
@@ -115,7 +115,7 @@ TEST(BinaryFaults, SignalsQuitTheRunCleanlyWithStatus0)
 TEST(BinaryFaults, SignalInTheIntroGivesTheWindowBack)
 {
     DataRoot root;
-    RunningVelmora run({"--window", "--checksums", "--verbose", "--root", root.path()},
+    RunningVelmora run({"--window", "--checksums", "--trace", "--root", root.path()},
                        {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "LSAN_OPTIONS=detect_leaks=0"});
     std::string line;
     while (run.ReadLine(line) && line.rfind("0003 ", 0) != 0) {
@@ -132,7 +132,7 @@ TEST(BinaryFaults, ClosedStdoutEndsTheRunQuietlyBySigpipe)
     DataRoot root;
     ScratchDir frames;
     // As in `velmora --checksums | head -1`.
-    RunningVelmora run({"--headless", "--checksums", "--verbose", "--root", root.path(), "--frames", frames.path()});
+    RunningVelmora run({"--headless", "--checksums", "--trace", "--root", root.path(), "--frames", frames.path()});
     std::string line;
     ASSERT_TRUE(run.ReadLine(line));
     run.CloseStdout();

@@ -238,7 +238,7 @@ TEST(Binary, TakesTheScreenAndGivesItBackOnEveryWayOut)
     };
     DataRoot root;
     for (const char* exitAfter : {"0", "200", "100000"}) {
-        const Result run = RunVelmora({"--headless", "--verbose", "--root", root.path(), "--exit-after", exitAfter});
+        const Result run = RunVelmora({"--headless", "--trace", "--root", root.path(), "--exit-after", exitAfter});
         ASSERT_EQ(run.status, 0) << exitAfter;
         std::vector<std::string> calls;
         for (const std::string& line : Lines(run.err)) {
@@ -246,7 +246,7 @@ TEST(Binary, TakesTheScreenAndGivesItBackOnEveryWayOut)
             const bool perFrame = call.rfind("TickCount", 0) == 0 || call.rfind("SleepMs", 0) == 0 ||
                                   call.rfind("KeyState", 0) == 0 || call.rfind("GXBeginDraw", 0) == 0 ||
                                   call.rfind("GXEndDraw", 0) == 0 || call.rfind("FramePresented", 0) == 0 ||
-                                  call.rfind("Platform", 0) == 0;
+                                  call.rfind("Platform", 0) == 0 || call.rfind("timing: ", 0) == 0;
             if (!perFrame)
                 calls.push_back(call);
         }

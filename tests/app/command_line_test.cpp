@@ -39,6 +39,15 @@ TEST(CommandLine, EveryOptionReachesItsField)
     EXPECT_TRUE(o.checksums);
     EXPECT_EQ(o.exitAfter, 12);
     EXPECT_TRUE(o.verbose);
+    EXPECT_FALSE(o.trace);
+    EXPECT_TRUE(o.scaleGiven);
+
+    ParsedCommandLine full = Parse({"--fullscreen", "--trace", "--mute"});
+    ASSERT_EQ(full.action, CommandLineAction::kRun) << full.error;
+    EXPECT_TRUE(full.options.fullscreen);
+    EXPECT_FALSE(full.options.window);
+    EXPECT_TRUE(full.options.trace);
+    EXPECT_FALSE(full.options.scaleGiven) << "the window then fits the screen";
 
     ParsedCommandLine inlineForm = Parse({"--headless", "--exit-after=0", "--frames=dir with space"});
     ASSERT_EQ(inlineForm.action, CommandLineAction::kRun) << inlineForm.error;
@@ -237,6 +246,12 @@ TEST(CommandLine, BadCommandLinesGiveOneLineNamingTheProblem)
         {{"--bench", "--loop"}, "--loop"},
         {{"--record", "a.mp4", "--loop"}, "never end"},
         {{"--audio", "a.wav", "--loop"}, "never end"},
+        {{"--window", "--fullscreen"}, "--fullscreen"},
+        {{"--fullscreen", "--headless"}, "--headless"},
+        {{"--fullscreen", "--record", "a.mp4"}, "--fullscreen"},
+        {{"--bench", "--fullscreen"}, "--fullscreen"},
+        {{"--fullscreen=no"}, "--fullscreen"},
+        {{"--trace=1"}, "--trace"},
         // Control characters are shown as '?': one line, no terminal escapes.
         {{"--scale", "1\n2"}, "'1?2'"},
         {{"--bo\x1b[2Jgus"}, "'--bo?[2Jgus'"},
@@ -327,10 +342,12 @@ TEST(CommandLine, WholeNumberLimitsAreInclusive)
 TEST(CommandLine, HelpListsEveryAcceptedOption)
 {
     const std::string usage = UsageText();
-    for (const char* option : {"--window", "--scale", "--mute", "--root", "--headless", "--frames",
+    for (const char* option : {"--window", "--fullscreen", "--trace", "--scale", "--mute", "--root", "--headless", "--frames",
                                "--checksums", "--exit-after", "--verbose", "--record", "--size", "--quality", "--audio", "--bench", "--scene", "--from", "--to", "--loop",
                                "--json", "-h, --help", "-V, --version"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
+    for (const char* key : {"Space", "F11", "Alt+Enter", "F12", "Escape", "double click", "Page Down", "Home"})
+        EXPECT_NE(usage.find(key), std::string::npos) << key;
     // Each entry of the table is an option the parser takes.
     for (const OptionHelp& option : OptionHelps()) {
         const std::string head = "  " + (option.shortName.empty() ? "" : option.shortName + ", ") + option.name +

@@ -13,7 +13,7 @@
 #include "support/binary_runner.h"
 #include "support/command_output.h"
 #include "support/scratch_dir.h"
-#include "support/wav_file.h"
+#include "support/wav_samples.h"
 
 namespace fs = std::filesystem;
 

@@ -44,10 +44,12 @@ std::string UnprivilegedLauncher();
 void OpenToOthers(const std::filesystem::path& path);
 
 // A velmora run whose stdout is read line by line while it runs; stderr goes
-// to a file. Environment entries are NAME=VALUE.
+// to a file. Environment entries are NAME=VALUE; directory, if given, is the
+// working directory.
 class RunningVelmora {
 public:
-    explicit RunningVelmora(const std::vector<std::string>& args, const std::vector<std::string>& environment = {});
+    explicit RunningVelmora(const std::vector<std::string>& args, const std::vector<std::string>& environment = {},
+                            const std::string& directory = "");
     ~RunningVelmora();
     RunningVelmora(const RunningVelmora&) = delete;
     RunningVelmora& operator=(const RunningVelmora&) = delete;
@@ -57,6 +59,8 @@ public:
     // Stops reading: the write end of the pipe has no reader any more.
     void CloseStdout();
     void Signal(int signal);
+    // Whether the process has ended (without collecting it).
+    bool Ended() const;
     // Reads the rest of stdout (unless closed), waits, and fills out and err.
     Result Wait();
 
