@@ -9,6 +9,12 @@
 // it has written by then. (The disk driver's clock is SDL's sleep, which runs
 // a fraction of a percent off the system clock; a real device's is crystal.)
 // Muted, the system's monotonic clock is the master and times the run.
+//
+// On a loaded machine the test's own threads wait for the processor too, so
+// a single line or write may be seen late: each end of the run is taken as
+// the median over its ten frames of how far each came from its time on the
+// timeline, which is the first and last frame's time without the test's own
+// delays. The raw difference is printed beside it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -16,12 +22,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <future>
 #include <thread>
 
+#include "app/timeline.h"
 #include "support/binary_runner.h"
 #include "support/scratch_dir.h"
 #include "support/x_display.h"
@@ -40,10 +48,24 @@ struct TimedRun {
     Result result;
     std::vector<double> shownAt;                       // seconds, per frame line
     std::vector<std::pair<double, double>> deviceAt;   // seconds, device bytes written by then
-    // Seconds of device time from the first frame to the last.
-    double DeviceSpan() const;
-    double WallSpan() const { return shownAt.size() < 2 ? 0 : shownAt.back() - shownAt.front(); }
+    // When each frame was shown by the master clock: the device's, or the wall clock muted.
+    std::vector<double> MasterTimes(bool device) const;
 };
+
+// From the first frame to the last on the given times: the timeline's span
+// plus how much later the last ten frames came than the first ten, medians.
+double Span(const std::vector<double>& at)
+{
+    const auto medianOffset = [&](int from) {
+        std::vector<double> offsets;
+        for (int n = from; n < from + 10; n++)
+            offsets.push_back(at[n] - FrameTimeMs(n) / 1000.0);
+        std::nth_element(offsets.begin(), offsets.begin() + 5, offsets.end());
+        return offsets[5];
+    };
+    const int last = kDemoFrames - 10;
+    return (FrameTimeMs(kDemoFrames - 1) - FrameTimeMs(0)) / 1000.0 + medianOffset(last) - medianOffset(0);
+}
 
 // The device's position at time t, from a straight line fitted to what it
 // wrote in the half second either side (it writes in bursts of a buffer).
@@ -65,12 +87,14 @@ double DevicePosition(const std::vector<std::pair<double, double>>& writes, doub
     return (sb + slope * (n * t - st)) / n;
 }
 
-double TimedRun::DeviceSpan() const
+std::vector<double> TimedRun::MasterTimes(bool device) const
 {
-    if (shownAt.size() < 2)
-        return 0;
-    return (DevicePosition(deviceAt, shownAt.back()) - DevicePosition(deviceAt, shownAt.front())) /
-           kDeviceBytesPerSecond;
+    if (!device)
+        return shownAt;
+    std::vector<double> times;
+    for (double t : shownAt)
+        times.push_back(DevicePosition(deviceAt, t) / kDeviceBytesPerSecond);
+    return times;
 }
 
 TimedRun PlayWholeRun(bool sound)
@@ -161,10 +185,12 @@ void CheckBothRuns(const char* machine)
         SCOPED_TRACE(std::string(run == &sound ? "with sound, " : "muted, ") + machine);
         ASSERT_EQ(run->result.status, 0) << run->result.err;
         ASSERT_EQ(run->shownAt.size(), 419u) << run->result.err;
-        const double span = run == &sound ? run->DeviceSpan() : run->WallSpan();
-        std::printf("%s, %s: frame 418 shown %.3f s after frame 0 (%s clock; wall clock %.3f s)\n",
-                    run == &sound ? "with sound" : "muted", machine, span, run == &sound ? "device" : "wall",
-                    run->WallSpan());
+        const std::vector<double> at = run->MasterTimes(run == &sound);
+        const double span = Span(at);
+        std::printf("%s, %s: frame 418 shown %.3f s after frame 0 by the %s clock (first to last alone %.3f s; "
+                    "wall clock %.3f s)\n",
+                    run == &sound ? "with sound" : "muted", machine, span, run == &sound ? "device's" : "system's",
+                    at.back() - at.front(), run->shownAt.back() - run->shownAt.front());
         EXPECT_NEAR(span, kExpectedSpan, kTolerance) << run->result.err;
         EXPECT_NE(run->result.err.find("timing: frame 418 shown"), std::string::npos) << run->result.err;
     }
