@@ -120,8 +120,7 @@ bool RunBench(bool json)
     AppMain(nullptr, nullptr, "", kShowNormal, watcher);
     report.totalMs = MillisecondsBetween(start, std::chrono::steady_clock::now());
     report.seeks = MeasureSeeks();
-    std::fputs((json ? FormatBenchJson(report) : FormatBenchText(report)).c_str(), stdout);
-    return StdoutDelivered("velmora");
+    return WriteStdout("velmora", json ? FormatBenchJson(report) : FormatBenchText(report));
 }
 
 // Plays the demo on a started platform and finishes what it wrote.
@@ -162,11 +161,9 @@ int Run(int argc, const char* const* argv)
     case CommandLineAction::kError:
         return Refuse(parsed.error);
     case CommandLineAction::kHelp:
-        std::fputs(UsageText(), stdout);
-        return StdoutDelivered("velmora") ? 0 : kExitFailed;
+        return WriteStdout("velmora", UsageText()) ? 0 : kExitFailed;
     case CommandLineAction::kVersion:
-        std::fputs(VersionText(), stdout);
-        return StdoutDelivered("velmora") ? 0 : kExitFailed;
+        return WriteStdout("velmora", VersionText()) ? 0 : kExitFailed;
     case CommandLineAction::kRun:
         break;
     }

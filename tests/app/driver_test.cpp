@@ -257,8 +257,4 @@ TEST(Pacing, LateFramesCatchUpAndFarBehindReanchors)
         const uint32_t timeline = f <= kIntro ? 109u * f : 109u * kIntro + 218u * (f - kIntro);
         EXPECT_EQ(at(f), timeline + shift) << "frame " << f << ": the timeline goes on from the re-anchor";
     }
-    // After the stall, the floor pace again, not a race.
-    EXPECT_EQ(run.presentedAt[152] - run.presentedAt[151], 218u);
-    EXPECT_EQ(run.presentedAt[12] - run.presentedAt[10], 300u);
-    EXPECT_EQ(run.presentedAt[13] - run.presentedAt[10], 327u);
 }

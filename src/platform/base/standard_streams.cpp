@@ -37,15 +37,26 @@ bool StandardDescriptorWasClosed(int descriptor)
     return descriptor >= 0 && descriptor <= 2 && closedAtStart[descriptor];
 }
 
-bool StdoutDelivered(const char* program)
+namespace {
+
+bool Deliver(const char* program, int error)
 {
-    int error = 0;
-    if (std::fflush(stdout) != 0)
+    if (error == 0 && std::fflush(stdout) != 0)
         error = errno;
-    else if (std::ferror(stdout))
+    else if (error == 0 && std::ferror(stdout))
         error = EIO;  // met by an earlier write, whose errno is gone
     if (error == 0)
         return true;
     std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program, std::strerror(error));
     return false;
 }
+
+} // namespace
+
+bool WriteStdout(const char* program, const std::string& text)
+{
+    const size_t written = std::fwrite(text.data(), 1, text.size(), stdout);
+    return Deliver(program, written == text.size() ? 0 : errno);
+}
+
+bool StdoutDelivered(const char* program) { return Deliver(program, 0); }
