@@ -132,10 +132,10 @@ const OptionSpec kOptions[] = {
      [](ParseState& s, const std::string& v) { return NonEmpty("--root", "directory", v, s.options().root); }},
     {"--headless", 0, nullptr, "no window, no sound device, virtual clock",
      [](ParseState& s, const std::string&) { s.options().headless = true; return std::string(); }},
-    {"--frames", 0, "DIR", "write each presented frame as DIR/frame-NNNN.png; runs headless unless --window is given",
+    {"--frames", 0, "DIR", "write each presented frame as DIR/frame-NNNN.png; runs headless unless --window or --fullscreen is given",
      [](ParseState& s, const std::string& v) { return NonEmpty("--frames", "directory", v, s.options().framesDir); }},
     {"--checksums", 0, nullptr,
-     "print \"NNNN <hash>\" per presented frame; runs headless unless --window is given",
+     "print \"NNNN <hash>\" per presented frame; runs headless unless --window or --fullscreen is given",
      [](ParseState& s, const std::string&) { s.options().checksums = true; return std::string(); }},
     {"--exit-after", 0, "N",
      "the exit key reads as pressed once N frames have been presented (exactly N frames are shown; 0: held "

@@ -46,7 +46,7 @@ struct CommandLine {
     bool RunsHeadless() const
     {
         return headless || !recordPath.empty() || !audioPath.empty() ||
-               ((checksums || !framesDir.empty()) && !window);
+               ((checksums || !framesDir.empty()) && !window && !fullscreen);
     }
 };
 

@@ -35,21 +35,22 @@ TEST(PlayerSound, TheLiveMixIsTheRecordingsMusicAt48000Hz)
     std::vector<int16_t> device(raw.size() / 2);
     std::copy(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(device.size() * 2),
               reinterpret_cast<char*>(device.data()));
-    // The device plays silence until the music starts; the recording starts with it.
+    // The device plays silence until the music starts, and the song itself
+    // opens on a silent row: both are compared from their first sound.
     const auto start = std::find_if(device.begin(), device.end(), [](int16_t s) { return s != 0; });
     const auto recordedStart = std::find_if(music.begin(), music.end(), [](int16_t s) { return s != 0; });
     ASSERT_NE(start, device.end()) << "the device got sound";
-    ASSERT_EQ(recordedStart, music.begin());
+    ASSERT_NE(recordedStart, music.end()) << "the recording has sound";
     const size_t compared = 2 * 48000 * 2;  // two seconds, stereo
     ASSERT_GE(static_cast<size_t>(device.end() - start), compared);
-    ASSERT_GE(music.size(), compared);
+    ASSERT_GE(static_cast<size_t>(music.end() - recordedStart), compared);
     // The player renders in other slices than the recording, which moves a
     // rare sample by one step; nothing more.
     size_t differ = 0;
     int worst = 0;
     double both = 0, liveOnly = 0, recordedOnly = 0;
     for (size_t i = 0; i < compared; i++) {
-        const int a = start[static_cast<std::ptrdiff_t>(i)], b = music[i];
+        const int a = start[static_cast<std::ptrdiff_t>(i)], b = recordedStart[static_cast<std::ptrdiff_t>(i)];
         differ += a != b;
         worst = std::max(worst, std::abs(a - b));
         both += double{1.0} * a * b;

@@ -3,7 +3,9 @@
 // they say when sent as real key events, and a window fits the screen.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -131,7 +133,7 @@ TEST_P(PlayerOnX, FullScreenFillsTheScreenAndTheKeysWork)
     const std::string shots = scratch / "shots";
     fs::create_directory(shots);
     // --exit-after bounds a run whose keys fail; a paused run presents nothing.
-    RunningVelmora run({"--mute", "--checksums", "--exit-after", "400"}, {x.Environment(), XDisplay::kNoLeakCheck}, shots);
+    RunningVelmora run({"--fullscreen", "--mute", "--checksums", "--exit-after", "400"}, {x.Environment(), XDisplay::kNoLeakCheck}, shots);
     const unsigned long window = x.WaitForWindow(10);
     ASSERT_NE(window, 0u);
     const std::string screenSize = std::to_string(setup.width) + "x" + std::to_string(setup.height);
@@ -214,6 +216,60 @@ TEST(PlayerKeys, FullScreenTogglesByEveryKeyAndDoubleClick)
     }
     x.Key("Escape");
     ASSERT_TRUE(WaitFor([&] { return run.Ended(); }, 10)) << "Escape quits";
+    EXPECT_EQ(run.Wait().status, 0);
+}
+
+// Seeking with the keys, paused: each key shows its frame at once, and the
+// frame is the one a straight run shows there (the golden checksums).
+TEST(PlayerKeys, SeekKeysLandOnTheStraightRunsFrames)
+{
+    const std::vector<std::string> golden =
+        Lines(ReadAll(fs::path(VELMORA_TESTS_DIR) / "app/golden/default_data_run.txt"));
+    ASSERT_EQ(golden.size(), 419u);
+    XDisplay x(640, 480, XDisplay::Manager::kNone);
+    ASSERT_TRUE(x.ok()) << x.problem();
+    RunningVelmora run({"--window", "--scale", "1", "--mute", "--checksums", "--exit-after", "300"},
+                       {x.Environment(), XDisplay::kNoLeakCheck});
+    ASSERT_NE(x.WaitForWindow(10), 0u);
+    // A paused run shows nothing unless a seek works: end it after a while
+    // so a broken seek fails instead of waiting for ever.
+    std::atomic<bool> done = false;
+    std::thread watchdog([&] {
+        for (int i = 0; i < 300 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!done)
+            run.Signal(SIGTERM);
+    });
+    struct Join {
+        std::atomic<bool>& done;
+        std::thread& thread;
+        ~Join()
+        {
+            done = true;
+            thread.join();
+        }
+    } join{done, watchdog};
+    std::string line;
+    ASSERT_TRUE(run.ReadLine(line));
+    x.Key("space");
+    // Right after a seek to a scene's start, Left goes to the scene before;
+    // forward from the last scene leads nowhere and shows nothing new.
+    const std::vector<std::pair<std::string, int>> seeks = {
+        {"5", 279}, {"Right", 314}, {"Left", 279}, {"Page_Down", 314}, {"Home", 0}, {"8", 384},
+        {"Page_Down", -1}, {"Page_Up", 349}, {"1", 139}, {"0", 0}};
+    for (const auto& [key, frame] : seeks) {
+        x.Key(key);
+        if (frame < 0)
+            continue;
+        // Frames shown before the pause took hold come first.
+        bool found = false;
+        while (!found && run.ReadLine(line))
+            found = line.rfind(golden[static_cast<size_t>(frame)].substr(0, 5), 0) == 0;
+        ASSERT_TRUE(found) << key << " never showed frame " << frame;
+        EXPECT_EQ(line, golden[static_cast<size_t>(frame)]) << "after " << key;
+    }
+    x.Key("q");
+    ASSERT_TRUE(WaitFor([&] { return run.Ended(); }, 10)) << "Q quits";
     EXPECT_EQ(run.Wait().status, 0);
 }
 
