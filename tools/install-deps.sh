@@ -2,9 +2,14 @@
 # as root directly or through sudo; otherwise prints the command and stops.
 VELMORA_PACKAGES=(build-essential cmake ninja-build pkg-config git
     libgtest-dev libgmock-dev libbenchmark-dev
-    libsdl2-dev libopenmpt-dev libsndfile1-dev libpng-dev ffmpeg)
-# Only ./test needs these: the fuzz targets are built with clang's libFuzzer.
+    libsdl2-dev libx11-dev libopenmpt-dev libsndfile1-dev libpng-dev ffmpeg
+    man-db desktop-file-utils appstream lintian)
+# Only ./test needs these: the fuzz targets are built with clang's libFuzzer,
+# and the player is tested on a real X server (Xvfb, bare and with openbox)
+# with real key events (xdotool), screenshots (xwd) and window facts
+# (xwininfo, xprop).
 VELMORA_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+VELMORA_TEST_PACKAGES=(xvfb openbox xdotool x11-apps x11-utils)
 
 # Arguments: further packages this caller needs.
 velmora_install_deps() {

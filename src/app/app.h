@@ -1,7 +1,7 @@
 // The application: the program's entry (AppMain), its window and the display
-// layout, the demo driver with its playlist, pacing and exit key, the intro,
-// the music calls, and the Linux command line that sets up the platform
-// layer. Owns the frame buffer and the grids' allocation (the globals
+// layout, the demo driver with its playlist and exit key, the intro, the
+// music calls, the timeline with the live player's clock and keys, and the
+// Linux command line that sets up the platform layer. Owns the frame buffer and the grids' allocation (the globals
 // themselves belong to the render state).
 #pragma once
 
@@ -12,6 +12,8 @@
 #include "app/music.h"
 #include "app/play_plan.h"
 #include "app/playback.h"
+#include "app/player_clock.h"
+#include "app/player_keys.h"
 #include "app/timeline.h"
 
 // The process entry of the demo: allocates the frame buffer and texture

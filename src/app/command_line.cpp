@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <climits>
+#include <set>
 #include <utility>
 
 #include "app/timeline.h"
@@ -13,23 +14,195 @@
 
 namespace {
 
+// What the options write while the command line is read.
+struct ParseState {
+    ParsedCommandLine result;
+    std::set<std::string> given;  // long names seen so far
+
+    CommandLine& options() { return result.options; }
+    bool Given(const char* name) const { return given.count(name) != 0; }
+};
+
+// Applies one option with its value (empty for a flag); returns the refusal,
+// or an empty string when accepted.
+using ApplyOption = std::string (*)(ParseState& state, const std::string& value);
+
+struct OptionSpec {
+    const char* name;       // "--scale"
+    char shortName;         // 'h' for -h; 0 when there is none
+    const char* argument;   // the value's name in --help ("N", "DIR"); nullptr for a flag
+    const char* help;       // one paragraph; --help and the manual page wrap it
+    ApplyOption apply;
+};
+
+enum class NumberCheck { kOk, kNotANumber, kOutOfRange };
+
 // Digits only: no sign, no spaces, no hex, so "-1", "+3" and "3x" are refused
 // rather than read as something the user did not write.
-bool ParseWholeNumber(const std::string& text, long minimum, long maximum, long& value)
+NumberCheck ParseWholeNumber(const std::string& text, long minimum, long maximum, long& value)
 {
-    if (text.empty() || text.size() > 10)
-        return false;
+    if (text.empty())
+        return NumberCheck::kNotANumber;
     long long n = 0;
     for (char c : text) {
         if (c < '0' || c > '9')
-            return false;
-        n = n * 10 + (c - '0');
+            return NumberCheck::kNotANumber;
+        // Saturate: any number of digits is still a number, just too large.
+        n = n > LLONG_MAX / 100 ? LLONG_MAX / 100 : n * 10 + (c - '0');
     }
     if (n < minimum || n > maximum)
-        return false;
+        return NumberCheck::kOutOfRange;
     value = static_cast<long>(n);
+    return NumberCheck::kOk;
+}
+
+// The refusal for a whole-number option's value, or "" when it was read.
+std::string ReadWholeNumber(const char* name, const std::string& text, long minimum, long maximum,
+                            const std::string& expected, long& value)
+{
+    switch (ParseWholeNumber(text, minimum, maximum, value)) {
+    case NumberCheck::kOk:
+        return "";
+    case NumberCheck::kNotANumber:
+        return std::string(name) + ": expected " + expected + ", got '" + text + "'";
+    case NumberCheck::kOutOfRange:
+        return std::string(name) + ": " + text + " is out of range (" + std::to_string(minimum) + " to " +
+               std::to_string(maximum) + ")";
+    }
+    return "";
+}
+
+// "1920x1080": two whole numbers joined by an x.
+bool ParseFrameSize(const std::string& text, int& width, int& height)
+{
+    const size_t x = text.find_first_of("xX");
+    long w = 0, h = 0;
+    if (x == std::string::npos || ParseWholeNumber(text.substr(0, x), 1, INT_MAX, w) != NumberCheck::kOk ||
+        ParseWholeNumber(text.substr(x + 1), 1, INT_MAX, h) != NumberCheck::kOk)
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
     return true;
 }
+
+// --from and --to: a frame number of the whole run.
+std::string ReadFrame(const char* name, const std::string& text, int& frame)
+{
+    long value = 0;
+    std::string error = ReadWholeNumber(name, text, 0, kDemoFrames - 1,
+                                        "a frame number from 0 to " + std::to_string(kDemoFrames - 1), value);
+    if (error.empty())
+        frame = static_cast<int>(value);
+    return error;
+}
+
+std::string NonEmpty(const char* name, const char* what, const std::string& value, std::string& field)
+{
+    if (value.empty())
+        return std::string(name) + ": the " + what + " name is empty";
+    field = value;
+    return "";
+}
+
+// Every option, in --help order. Adding an option is one entry here (and
+// its field in CommandLine).
+const OptionSpec kOptions[] = {
+    {"--fullscreen", 0, nullptr, "play full screen (the default, named explicitly)",
+     [](ParseState& s, const std::string&) { s.options().fullscreen = true; return std::string(); }},
+    {"--window", 0, nullptr, "play in a window instead of full screen",
+     [](ParseState& s, const std::string&) { s.options().window = true; return std::string(); }},
+    {"--scale", 0, "N",
+     "window size: the 320 x 176 picture times N (default: the largest that fits the screen); with --record "
+     "the video keeps the whole 320 x 240 surface times N, black bands included (default 3, not with "
+     "--size); 1 to 16",
+     [](ParseState& s, const std::string& v) {
+         long scale = 0;
+         std::string error = ReadWholeNumber("--scale", v, 1, kMaxWindowScale,
+                                             "a whole number from 1 to " + std::to_string(kMaxWindowScale), scale);
+         if (error.empty()) {
+             s.options().scale = static_cast<int>(scale);
+             s.options().scaleGiven = true;
+         }
+         return error;
+     }},
+    {"--mute", 0, nullptr, "open no sound device (with --record: a video without sound)",
+     [](ParseState& s, const std::string&) { s.options().mute = true; return std::string(); }},
+    {"--root", 0, "DIR",
+     "device root holding \"My Documents/Data/\" (default: the data installed beside the program)",
+     [](ParseState& s, const std::string& v) { return NonEmpty("--root", "directory", v, s.options().root); }},
+    {"--headless", 0, nullptr, "no window, no sound device, virtual clock",
+     [](ParseState& s, const std::string&) { s.options().headless = true; return std::string(); }},
+    {"--frames", 0, "DIR", "write each presented frame as DIR/frame-NNNN.png; runs headless unless --window is given",
+     [](ParseState& s, const std::string& v) { return NonEmpty("--frames", "directory", v, s.options().framesDir); }},
+    {"--checksums", 0, nullptr,
+     "print \"NNNN <hash>\" per presented frame; runs headless unless --window is given",
+     [](ParseState& s, const std::string&) { s.options().checksums = true; return std::string(); }},
+    {"--exit-after", 0, "N",
+     "the exit key reads as pressed once N frames have been presented (exactly N frames are shown; 0: held "
+     "at start)",
+     [](ParseState& s, const std::string& v) {
+         return ReadWholeNumber("--exit-after", v, 0, INT_MAX, "a whole number of frames (0 or more)",
+                                s.options().exitAfter);
+     }},
+    {"--scene", 0, "N", "start at scene N (1 to 8; 0 the intro)",
+     [](ParseState& s, const std::string& v) {
+         long scene = 0;
+         std::string error = ReadWholeNumber("--scene", v, 0, kSceneCount,
+                                             "0 (the intro) or a scene from 1 to " + std::to_string(kSceneCount), scene);
+         if (error.empty())
+             s.options().scene = static_cast<int>(scene);
+         return error;
+     }},
+    {"--from", 0, "F",
+     "show frames from F on (0 to 418); each frame shown is the frame of a whole run, with its number and music",
+     [](ParseState& s, const std::string& v) { return ReadFrame("--from", v, s.options().fromFrame); }},
+    {"--to", 0, "F", "show frames up to F, inclusive (0 to 418)",
+     [](ParseState& s, const std::string& v) { return ReadFrame("--to", v, s.options().toFrame); }},
+    {"--loop", 0, nullptr, "after the last frame, play again from the first (the intro, or --from or --scene), until quit",
+     [](ParseState& s, const std::string&) { s.options().loop = true; return std::string(); }},
+    {"--verbose", 0, nullptr,
+     "say on stderr which display, drivers, audio device and rates the run uses, and how far the last frame "
+     "was from its time",
+     [](ParseState& s, const std::string&) { s.options().verbose = true; return std::string(); }},
+    {"--trace", 0, nullptr,
+     "as --verbose, and log each platform call (display, shell, keys, clock, sound) on stderr",
+     [](ParseState& s, const std::string&) { s.options().trace = true; return std::string(); }},
+    {"--record", 0, "FILE",
+     "no display: write the run as a video with its music, FILE ending in .mp4 (H.264, AAC), .mkv (H.264, "
+     "FLAC) or .webm (VP9, Opus); needs the ffmpeg program. By default 1920 x 1080, the picture 6 times "
+     "enlarged with sharp pixels",
+     [](ParseState& s, const std::string& v) { return NonEmpty("--record", "file", v, s.options().recordPath); }},
+    {"--size", 0, "WxH",
+     "--record frame size, even, 320x176 to 7680x4320: the picture at the largest whole factor that fits, "
+     "centred on black (default 1920x1080: video sites blur anything smaller when they re-encode it)",
+     [](ParseState& s, const std::string& v) {
+         CommandLine& o = s.options();
+         if (!ParseFrameSize(v, o.videoWidth, o.videoHeight))
+             return "--size: expected WIDTHxHEIGHT such as 1920x1080, got '" + v + "'";
+         if (const std::string why = CheckVideoSize(o.videoWidth, o.videoHeight); !why.empty())
+             return "--size " + v + ": " + why;
+         return std::string();
+     }},
+    {"--quality", 0, "Q", "--record encoding: fast (largest file), good (default) or best (smallest file, slowest)",
+     [](ParseState& s, const std::string& v) {
+         if (!ParseVideoQuality(v, &s.options().quality))
+             return "--quality: expected fast, good or best, got '" + v + "'";
+         return std::string();
+     }},
+    {"--audio", 0, "FILE.wav", "no display: write the music as 16-bit 48 kHz stereo WAV",
+     [](ParseState& s, const std::string& v) { return NonEmpty("--audio", "file", v, s.options().audioPath); }},
+    {"--bench", 0, nullptr,
+     "play headless without pacing and report per scene the mean and worst milliseconds per frame, traces and "
+     "blocks per frame, start-up time and totals (with --root, --mute, --verbose; not with display or output "
+     "options)",
+     [](ParseState& s, const std::string&) { s.options().bench = true; return std::string(); }},
+    {"--json", 0, nullptr, "with --bench: the report as JSON",
+     [](ParseState& s, const std::string&) { s.options().json = true; return std::string(); }},
+    {"--help", 'h', nullptr, "show this text and exit",
+     [](ParseState& s, const std::string&) { s.result.action = CommandLineAction::kHelp; return std::string(); }},
+    {"--version", 'V', nullptr, "show the version and exit",
+     [](ParseState& s, const std::string&) { s.result.action = CommandLineAction::kVersion; return std::string(); }},
+};
 
 ParsedCommandLine Fail(std::string message)
 {
@@ -42,142 +215,65 @@ ParsedCommandLine Fail(std::string message)
 
 bool LooksLikeOption(const std::string& arg) { return arg.size() > 2 && arg.compare(0, 2, "--") == 0; }
 
-// "1920x1080": two whole numbers joined by an x.
-bool ParseFrameSize(const std::string& text, int& width, int& height)
+const OptionSpec* FindLong(const std::string& name)
 {
-    const size_t x = text.find_first_of("xX");
-    long w = 0, h = 0;
-    if (x == std::string::npos || !ParseWholeNumber(text.substr(0, x), 1, INT_MAX, w) ||
-        !ParseWholeNumber(text.substr(x + 1), 1, INT_MAX, h))
-        return false;
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-    return true;
+    for (const OptionSpec& spec : kOptions)
+        if (name == spec.name)
+            return &spec;
+    return nullptr;
 }
 
-} // namespace
-
-ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
+const OptionSpec* FindShort(const std::string& arg)
 {
-    ParsedCommandLine result;
-    CommandLine& options = result.options;
-    bool scaleGiven = false;
-    bool qualityGiven = false;
+    for (const OptionSpec& spec : kOptions)
+        if (spec.shortName != 0 && arg.size() == 2 && arg[0] == '-' && arg[1] == spec.shortName)
+            return &spec;
+    return nullptr;
+}
 
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::string value;
-        bool hasInlineValue = false;
-        if (size_t eq = name.find('='); LooksLikeOption(name) && eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name.resize(eq);
-            hasInlineValue = true;
-        }
-
-        const bool takesValue = name == "--scale" || name == "--root" || name == "--frames" ||
-                                name == "--exit-after" || name == "--record" || name == "--audio" ||
-                                name == "--scene" || name == "--from" || name == "--to" || name == "--size" ||
-                                name == "--quality";
-        if (takesValue && !hasInlineValue) {
-            if (i + 1 >= args.size() || LooksLikeOption(args[i + 1]))
-                return Fail(name + " needs a value");
-            value = args[++i];
-        } else if (!takesValue && hasInlineValue) {
-            if (name == "--help" || name == "--version" || name == "--window" || name == "--mute" ||
-                name == "--headless" || name == "--checksums" || name == "--verbose" || name == "--bench" ||
-                name == "--json" || name == "--loop")
-                return Fail(name + " takes no value");
-        }
-
-        if (name == "--help") {
-            result.action = CommandLineAction::kHelp;
-            return result;
-        } else if (name == "--version") {
-            result.action = CommandLineAction::kVersion;
-            return result;
-        } else if (name == "--window") {
-            options.window = true;
-        } else if (name == "--scale") {
-            long scale = 0;
-            if (!ParseWholeNumber(value, 1, kMaxWindowScale, scale))
-                return Fail("--scale: expected a whole number from 1 to " + std::to_string(kMaxWindowScale) +
-                            ", got '" + value + "'");
-            options.scale = static_cast<int>(scale);
-            scaleGiven = true;
-            options.scaleGiven = true;
-        } else if (name == "--mute") {
-            options.mute = true;
-        } else if (name == "--root") {
-            if (value.empty())
-                return Fail("--root: the directory name is empty");
-            options.root = value;
-        } else if (name == "--headless") {
-            options.headless = true;
-        } else if (name == "--frames") {
-            if (value.empty())
-                return Fail("--frames: the directory name is empty");
-            options.framesDir = value;
-        } else if (name == "--checksums") {
-            options.checksums = true;
-        } else if (name == "--exit-after") {
-            if (!ParseWholeNumber(value, 0, INT_MAX, options.exitAfter))
-                return Fail("--exit-after: expected a whole number of frames (0 or more), got '" + value + "'");
-        } else if (name == "--verbose") {
-            options.verbose = true;
-        } else if (name == "--record") {
-            if (value.empty())
-                return Fail("--record: the file name is empty");
-            options.recordPath = value;
-        } else if (name == "--audio") {
-            if (value.empty())
-                return Fail("--audio: the file name is empty");
-            options.audioPath = value;
-        } else if (name == "--size") {
-            if (!ParseFrameSize(value, options.videoWidth, options.videoHeight))
-                return Fail("--size: expected WIDTHxHEIGHT such as 1920x1080, got '" + value + "'");
-            if (const std::string why = CheckVideoSize(options.videoWidth, options.videoHeight); !why.empty())
-                return Fail("--size " + value + ": " + why);
-        } else if (name == "--quality") {
-            if (!ParseVideoQuality(value, &options.quality))
-                return Fail("--quality: expected fast, good or best, got '" + value + "'");
-            qualityGiven = true;
-        } else if (name == "--scene") {
-            long scene = 0;
-            if (!ParseWholeNumber(value, 0, kSceneCount, scene))
-                return Fail("--scene: expected 0 (the intro) or a scene from 1 to " + std::to_string(kSceneCount) +
-                            ", got '" + value + "'");
-            options.scene = static_cast<int>(scene);
-        } else if (name == "--from" || name == "--to") {
-            long frame = 0;
-            if (!ParseWholeNumber(value, 0, kDemoFrames - 1, frame))
-                return Fail(name + ": expected a frame number from 0 to " + std::to_string(kDemoFrames - 1) +
-                            ", got '" + value + "'");
-            (name == "--from" ? options.fromFrame : options.toFrame) = static_cast<int>(frame);
-        } else if (name == "--loop") {
-            options.loop = true;
-        } else if (name == "--bench") {
-            options.bench = true;
-        } else if (name == "--json") {
-            options.json = true;
-        } else if (LooksLikeOption(name) || (name.size() > 1 && name[0] == '-')) {
-            return Fail("unknown option '" + name + "'");
-        } else {
-            return Fail("unexpected argument '" + name + "'");
+// Names must be given in full, so an option added later can never make a
+// script's abbreviation ambiguous; a unique prefix earns a hint.
+std::string UnknownOption(const std::string& name)
+{
+    std::string message = "unknown option '" + name + "'";
+    const OptionSpec* match = nullptr;
+    int matches = 0;
+    for (const OptionSpec& spec : kOptions) {
+        if (LooksLikeOption(name) && std::string(spec.name).compare(0, name.size(), name) == 0) {
+            match = &spec;
+            ++matches;
         }
     }
+    if (matches == 1)
+        message += std::string(" (options are not abbreviated: did you mean '") + match->name + "'?)";
+    return message;
+}
 
+// Which option made the run headless, for the messages that depend on it.
+const char* HeadlessBecauseOf(const CommandLine& options)
+{
+    if (options.headless)
+        return "--headless";
+    if (!options.recordPath.empty())
+        return "--record";
+    if (!options.audioPath.empty())
+        return "--audio";
+    return options.checksums ? "--checksums" : "--frames";
+}
+
+// The rules between options, once all are read.
+ParsedCommandLine CheckCombinations(ParseState& state)
+{
+    CommandLine& options = state.options();
     const bool records = !options.recordPath.empty() || !options.audioPath.empty();
     const char* recordOption = options.recordPath.empty() ? "--audio" : "--record";
     // A benchmark run measures rendering alone: nothing shown, nothing written.
     if (options.json && !options.bench)
         return Fail("--json applies to the --bench report; use --bench --json");
     if (options.bench) {
-        for (const auto& [given, name] : {std::pair{options.window, "--window"}, {scaleGiven, "--scale"},
-                                          {!options.framesDir.empty(), "--frames"}, {options.checksums, "--checksums"},
-                                          {options.exitAfter >= 0, "--exit-after"},
-                                          {!options.recordPath.empty(), "--record"}, {!options.audioPath.empty(), "--audio"},
-                                          {options.videoWidth > 0, "--size"}, {qualityGiven, "--quality"}}) {
-            if (given)
+        for (const char* name : {"--window", "--fullscreen", "--scale", "--frames", "--checksums", "--exit-after", "--record", "--audio",
+                                 "--size", "--quality", "--scene", "--from", "--to", "--loop"}) {
+            if (state.Given(name))
                 return Fail(std::string("--bench times the whole headless run; it cannot be combined with ") + name);
         }
         options.headless = true;
@@ -187,30 +283,84 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
     if (options.FirstFrame() > options.LastFrame())
         return Fail("--to " + std::to_string(options.LastFrame()) + " lies before the first frame " +
                     std::to_string(options.FirstFrame()));
-    if (options.bench && (options.scene >= 0 || options.fromFrame >= 0 || options.toFrame >= 0 || options.loop))
-        return Fail("--bench times the whole headless run; it cannot be combined with a range or --loop");
     if (options.loop && records && options.exitAfter < 0)
         return Fail(std::string(recordOption) + " with --loop would never end; add --exit-after N");
     if (options.window && options.headless)
         return Fail("--window and --headless cannot be combined");
+    if (options.window && options.fullscreen)
+        return Fail("--window and --fullscreen cannot be combined");
+    if (options.fullscreen && options.headless)
+        return Fail("--fullscreen and --headless cannot be combined");
+    if (options.fullscreen && records)
+        return Fail(std::string(recordOption) + " runs headless; it cannot be combined with --fullscreen");
     if (options.window && records)
         return Fail(std::string(recordOption) + " runs headless; it cannot be combined with --window");
     // A silent video is fine; a soundtrack without its music is nothing.
     if (options.mute && !options.audioPath.empty())
         return Fail("--audio always has the music; it cannot be combined with --mute");
-    if (options.videoWidth > 0 && scaleGiven)
+    if (state.Given("--size") && state.Given("--scale"))
         return Fail("--size and --scale cannot be combined: --size fits the picture alone into a frame of that "
                     "size, --scale keeps the whole 4:3 surface");
-    for (const auto& [given, name] : {std::pair{options.videoWidth > 0, "--size"}, {qualityGiven, "--quality"}}) {
-        if (given && options.recordPath.empty())
+    for (const char* name : {"--size", "--quality"}) {
+        if (state.Given(name) && options.recordPath.empty())
             return Fail(std::string(name) + " applies to a --record video");
     }
-    if (scaleGiven && options.RunsHeadless() && options.recordPath.empty())
+    if (state.Given("--scale") && options.RunsHeadless() && options.recordPath.empty())
         return Fail("--scale applies to a window or a --record video; it cannot be combined with " +
-                    std::string(options.headless ? "--headless" : "--audio") + " alone");
+                    std::string(HeadlessBecauseOf(options)) + " alone");
     if (options.exitAfter == 0 && !options.recordPath.empty())
         return Fail("--exit-after 0 shows no frame, which leaves nothing for --record to record");
-    return result;
+    return state.result;
+}
+
+} // namespace
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
+{
+    ParseState state;
+    bool optionsEnded = false;
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        if (!optionsEnded && name == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::string value;
+        bool hasInlineValue = false;
+        if (size_t eq = name.find('='); LooksLikeOption(name) && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name.resize(eq);
+            hasInlineValue = true;
+        }
+
+        const OptionSpec* spec = nullptr;
+        if (!optionsEnded)
+            spec = LooksLikeOption(name) ? FindLong(name) : FindShort(name);
+        if (spec == nullptr) {
+            if (!optionsEnded && (LooksLikeOption(name) || (name.size() > 1 && name[0] == '-')))
+                return Fail(UnknownOption(name));
+            return Fail("unexpected argument '" + args[i] + "'");
+        }
+
+        if (spec->argument != nullptr && !hasInlineValue) {
+            if (i + 1 >= args.size() || LooksLikeOption(args[i + 1]))
+                return Fail(std::string(spec->name) + " needs a value");
+            value = args[++i];
+        } else if (spec->argument == nullptr && hasInlineValue) {
+            return Fail(std::string(spec->name) + " takes no value");
+        }
+        // A second value would silently override the first: say so instead.
+        if (spec->argument != nullptr && state.Given(spec->name))
+            return Fail(std::string(spec->name) + " is given twice; give it once");
+        state.given.insert(spec->name);
+
+        if (std::string error = spec->apply(state, value); !error.empty())
+            return Fail(std::move(error));
+        if (state.result.action != CommandLineAction::kRun)
+            return state.result;
+    }
+    return CheckCombinations(state);
 }
 
 int CommandLine::FirstFrame() const
@@ -230,59 +380,106 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv)
     return ParseCommandLine(args);
 }
 
+std::vector<OptionHelp> OptionHelps()
+{
+    std::vector<OptionHelp> helps;
+    for (const OptionSpec& spec : kOptions) {
+        OptionHelp help;
+        if (spec.shortName != 0)
+            help.shortName = std::string("-") + spec.shortName;
+        help.name = spec.name;
+        help.argument = spec.argument ? spec.argument : "";
+        help.text = spec.help;
+        helps.push_back(std::move(help));
+    }
+    return helps;
+}
+
+namespace {
+
+constexpr size_t kHelpColumn = 21;
+constexpr size_t kHelpWidth = 79;
+
+// One option's lines: the names, then the text wrapped at word boundaries.
+std::string FormatOption(const OptionHelp& option)
+{
+    std::string head = "  " + (option.shortName.empty() ? std::string() : option.shortName + ", ") + option.name;
+    if (!option.argument.empty())
+        head += " " + option.argument;
+    std::string out = head;
+    size_t lineLength = head.size();
+    bool lineHasWords = false;
+    if (lineLength + 2 > kHelpColumn) {
+        out += "\n";
+        lineLength = 0;
+    }
+    size_t start = 0;
+    while (start < option.text.size()) {
+        size_t end = option.text.find(' ', start);
+        if (end == std::string::npos)
+            end = option.text.size();
+        const std::string word = option.text.substr(start, end - start);
+        start = end + 1;
+        if (lineHasWords && lineLength + 1 + word.size() > kHelpWidth) {
+            out += "\n";
+            lineLength = 0;
+            lineHasWords = false;
+        }
+        if (!lineHasWords) {
+            out += std::string(kHelpColumn - lineLength, ' ');
+            lineLength = kHelpColumn;
+        } else {
+            out += " ";
+            ++lineLength;
+        }
+        out += word;
+        lineLength += word.size();
+        lineHasWords = true;
+    }
+    return out + "\n";
+}
+
+} // namespace
+
 const char* UsageText()
 {
-    return "Usage: velmora [options]\n"
-           "A self-running ray-traced demo: an intro, eight scenes, tracker music.\n"
-           "\n"
-           "  (no options)       play full screen with music; Escape quits\n"
-           "  --window           play in a window instead of full screen\n"
-           "  --scale N          window size as a whole multiple of 320 x 240 (1 to 16,\n"
-           "                     default 3); with --record the video keeps that whole\n"
-           "                     4:3 surface, black bands included (not with --size)\n"
-           "  --mute             open no sound device (with --record: a silent video)\n"
-           "  --root DIR         device root holding \"My Documents/Data/\"\n"
-           "  --headless         no window, no sound device, virtual clock\n"
-           "  --frames DIR       write each presented frame as DIR/frame-NNNN.png\n"
-           "  --checksums        print \"NNNN <hash>\" per presented frame\n"
-           "  --exit-after N     the exit key reads as pressed once N frames have been\n"
-           "                     presented (exactly N frames are shown; 0: held at start)\n"
-           "  --scene N          start at scene N (1 to 8; 0 the intro)\n"
-           "  --from F, --to F   show frames F to F only (0 to 418, inclusive); each is\n"
-           "                     the frame of a whole run, with its number and music\n"
-           "  --loop             after the last frame, play again from the first (the\n"
-           "                     intro, or --from/--scene), until quit\n"
-           "  --verbose          log each platform call (display, shell, sound) on stderr\n"
-           "  --record FILE      no display: write the run as a video with its music,\n"
-           "                     FILE ending in .mp4 (H.264, AAC), .mkv (H.264, FLAC) or\n"
-           "                     .webm (VP9, Opus); needs the ffmpeg program. By default\n"
-           "                     1920 x 1080, the picture 6 times enlarged with sharp\n"
-           "                     pixels: video sites blur anything smaller when they\n"
-           "                     re-encode it. With --mute: a video without sound\n"
-           "  --size WxH         --record frame size, even, 320x176 to 7680x4320: the\n"
-           "                     picture at the largest whole factor that fits, centred\n"
-           "                     on black\n"
-           "  --quality Q        --record encoding: fast (largest file), good (default)\n"
-           "                     or best (smallest file, slowest)\n"
-           "  --audio FILE.wav   no display: write the music as 16-bit 48 kHz stereo WAV\n"
-           "  --bench            play headless without pacing and report per scene the mean\n"
-           "                     and worst milliseconds per frame, traces and blocks per\n"
-           "                     frame, start-up time and totals (with --root, --mute,\n"
-           "                     --verbose; not with display or output options)\n"
-           "  --json             with --bench: the report as JSON\n"
-           "  --help             show this text\n"
-           "  --version          show the version\n"
-           "\n"
-           "Frames are numbered from 0: 0 to 138 the intro, 139 to 418 the scenes.\n"
-           "A recording follows the demo's own clock: the whole run lasts 76.191 s.\n"
-           "With no options and no display, velmora records velmora.mp4 in the current\n"
-           "directory instead.\n"
-           "Exit status: 0 when the demo ends or is quit, 1 when no display can be\n"
-           "opened or an output could not be written, 2 for a bad command line, a\n"
-           "missing data root, an unusable --frames directory or recording target, or\n"
-           "no ffmpeg; 130 or 143 when SIGINT or SIGTERM stopped a recording. SIGINT or\n"
-           "SIGTERM quits a played run like Escape (status 0); a closed stdout ends the\n"
-           "run cleanly, then the process by SIGPIPE.\n";
+    static const std::string text = [] {
+        std::string usage = "Usage: velmora [options]\n"
+                            "A self-running ray-traced demo: an intro, eight scenes, tracker music.\n"
+                            "\n"
+                            "  (no options)       play full screen with music (keys below)\n";
+        for (const OptionHelp& option : OptionHelps())
+            usage += FormatOption(option);
+        usage += "\n"
+                 "Keys while playing:\n"
+                 "  Space              pause and resume picture and music together\n"
+                 "  F, F11, Alt+Enter  toggle full screen (a double click too)\n"
+                 "  S, F12             save the picture on screen as velmora-NNNN.png (NNNN\n"
+                 "                     the frame number) in the current directory\n"
+                 "  Right, Page Down   the next scene\n"
+                 "  Left, Page Up      back to the start of this scene (within its first\n"
+                 "                     second: the scene before)\n"
+                 "  Home, 0            the start (the intro); 1 to 8: that scene\n"
+                 "  Q, Escape          quit\n"
+                 "Played live, frames keep to the same times as a recording, following the\n"
+                 "sound device's clock while there is sound.\n"
+                 "\n"
+                 "Options are written in full (no abbreviations); a value follows as the next\n"
+                 "argument or after '='. An option that takes a value may be given once. '--'\n"
+                 "ends the options.\n"
+                 "Frames are numbered from 0: 0 to 138 the intro, 139 to 418 the scenes.\n"
+                 "A recording follows the demo's own clock: the whole run lasts 76.191 s.\n"
+                 "With no options and no display, velmora records velmora.mp4 in the current\n"
+                 "directory instead.\n"
+                 "Exit status: 0 when the demo ends or is quit, 1 when no display can be\n"
+                 "opened or an output could not be written, 2 for a bad command line, a\n"
+                 "missing data root, an unusable --frames directory or recording target, or\n"
+                 "no ffmpeg; 130 or 143 when SIGINT or SIGTERM stopped a recording. SIGINT or\n"
+                 "SIGTERM quits a played run like Escape (status 0); a closed stdout ends the\n"
+                 "run cleanly, then the process by SIGPIPE.\n";
+        return usage;
+    }();
+    return text.c_str();
 }
 
 const char* VersionText() { return "velmora " VELMORA_VERSION "\n"; }

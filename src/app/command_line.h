@@ -3,7 +3,8 @@
 // sound, data root) and what a run leaves behind (frames, checksums, a
 // video, a soundtrack).
 // Parsing works on strings only, touches no file and never exits, so tests
-// and fuzzers can call it directly.
+// and fuzzers can call it directly. One table lists the options: the parser,
+// --help and the manual page's OPTIONS (tools/manpage) all read it.
 #pragma once
 
 #include <string>
@@ -13,19 +14,21 @@
 
 struct CommandLine {
     bool window = false;      // --window: a window instead of full screen
+    bool fullscreen = false;  // --fullscreen: full screen, named explicitly (the default)
     int scale = 3;            // --scale N: whole-number window or video scale
+    bool scaleGiven = false;  // a window without --scale takes the largest factor that fits
     bool mute = false;        // --mute: no sound device
     std::string root;         // --root DIR: device root; empty keeps the build's data
     bool headless = false;    // --headless: no window, no sound device, virtual clock
     std::string framesDir;    // --frames DIR: one PNG per presented frame; empty: none
     bool checksums = false;   // --checksums: one hash line per presented frame
     long exitAfter = -1;      // --exit-after N: exit key once N frames are shown; -1: never
-    bool verbose = false;     // --verbose: log platform calls
+    bool verbose = false;     // --verbose: display, drivers, audio device, rates, timing
+    bool trace = false;       // --trace: also every platform call
     bool bench = false;       // --bench: headless, unpaced, timing report instead of pictures
     bool json = false;        // --json: the --bench report as JSON
     std::string recordPath;   // --record FILE: the run as a video with its music; headless
     std::string audioPath;    // --audio FILE: the soundtrack as a WAV file; headless
-    bool scaleGiven = false;  // --scale given: a --record video keeps the whole 4:3 surface
     int videoWidth = 0;       // --size WxH: the --record video's frame; 0: 1920 x 1080
     int videoHeight = 0;
     VideoQuality quality = VideoQuality::kGood;  // --quality fast|good|best
@@ -38,8 +41,13 @@ struct CommandLine {
     int FirstFrame() const;
     int LastFrame() const;
 
-    // Headless asked for, or implied by a recording.
-    bool RunsHeadless() const { return headless || !recordPath.empty() || !audioPath.empty(); }
+    // Headless asked for, or implied by a recording, or by checksums or
+    // frames that no window was asked to show.
+    bool RunsHeadless() const
+    {
+        return headless || !recordPath.empty() || !audioPath.empty() ||
+               ((checksums || !framesDir.empty()) && !window);
+    }
 };
 
 enum class CommandLineAction { kRun, kHelp, kVersion, kError };
@@ -56,6 +64,18 @@ constexpr int kMaxWindowScale = 16;
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
 
+// One accepted option as --help and the manual page describe it.
+struct OptionHelp {
+    std::string shortName;  // "-h", or empty
+    std::string name;       // "--scale"
+    std::string argument;   // the value's name ("N"), or empty for a flag
+    std::string text;       // one paragraph
+};
+
+// Every option the parser accepts, in --help order.
+std::vector<OptionHelp> OptionHelps();
+
 // The --help text: every option the parser accepts.
 const char* UsageText();
+// "velmora X.Y.Z\n", the CMake project's version.
 const char* VersionText();

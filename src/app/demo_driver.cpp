@@ -5,6 +5,7 @@
 #include "app/display.h"
 #include "app/music.h"
 #include "app/playback.h"
+#include "app/player_keys.h"
 #include "assets/logo_image.h"
 #include "assets/shade_table.h"
 #include "assets/texture.h"
@@ -19,9 +20,10 @@
 namespace {
 
 constexpr int kOrderJumpChapter = 4;  // the music moves on when Scene4 starts
-constexpr int64_t kReanchorAfterMs = 1000;
 // A warm-up step replays one scene unseen: about 15 ms, more on a busy machine.
-constexpr int64_t kWarmUpNeedsMs = 60;
+constexpr int64_t kWarmUpNeedsUs = 60'000;
+// Back within a scene's first second goes to the scene before.
+constexpr int64_t kBackToPreviousWithinMs = 1000;
 
 void LoadData()
 {
@@ -30,47 +32,59 @@ void LoadData()
     LoadDefaultTextures();
 }
 
-// Paces frames to the timeline: frame n is due FrameTimeMs(n) after the
-// anchor's frame. Deadlines are absolute, so a late wake-up is not carried
-// into the next frame; a late frame goes on at once, and after a long stall
-// the timeline is re-anchored instead of raced through.
-class Pacer {
-public:
-    void Anchor(int64_t timelineMs)
-    {
-        anchorTick = TickCount();
-        anchorMs = timelineMs;
-    }
-
-    // Idle time long enough for it goes to getting ready for seeks.
-    void WaitUntil(int64_t timelineMs, Playback& playback)
-    {
-        while (!ClockIsVirtual() && Remaining(timelineMs) > kWarmUpNeedsMs && playback.WarmUp()) {
-        }
-        // Unsigned, so a tick count that wraps still gives the elapsed time.
-        const int64_t elapsed = static_cast<uint32_t>(TickCount() - anchorTick);
-        const int64_t due = timelineMs - anchorMs;
-        if (elapsed < due)
-            SleepMs(static_cast<uint32_t>(due - elapsed));
-        else if (elapsed - due > kReanchorAfterMs)
-            Anchor(timelineMs);
-    }
-
-private:
-    int64_t Remaining(int64_t timelineMs) const
-    {
-        return timelineMs - anchorMs - static_cast<uint32_t>(TickCount() - anchorTick);
-    }
-
-    uint32_t anchorTick = 0;
-    int64_t anchorMs = 0;
-};
-
 void Show(int frame, const FrameWatcher& watcher)
 {
     ShowFrame(frame);
     if (watcher)
         watcher();
+}
+
+// The frame a seek command leads to from frame `shown`; -1 for none.
+int SeekTarget(const PlayerCommand& command, int shown)
+{
+    const int chapter = ChapterOfFrame(shown);
+    switch (command.kind) {
+    case PlayerCommandKind::kSeekForward:
+        return chapter < kSceneCount ? ChapterStartFrame(chapter + 1) : -1;
+    case PlayerCommandKind::kSeekBack: {
+        const bool justBegun = FrameTimeMs(shown) - FrameTimeMs(ChapterStartFrame(chapter)) < kBackToPreviousWithinMs;
+        return ChapterStartFrame(justBegun && chapter > 0 ? chapter - 1 : chapter);
+    }
+    case PlayerCommandKind::kSeekHome:
+        return 0;
+    case PlayerCommandKind::kSeekChapter:
+        return command.chapter >= 0 && command.chapter <= kSceneCount ? ChapterStartFrame(command.chapter) : -1;
+    default:
+        return -1;
+    }
+}
+
+// Waits until the frame after `frame` is due. Returns the frame a seek asks
+// for, or -1 when the time came; a seek that leads nowhere (forward from the
+// last scene) is ignored.
+int WaitForNextOrSeek(PlayerControls& player, int frame)
+{
+    for (;;) {
+        WaitForNextFrame(player, frame);
+        if (player.seeks.empty())
+            return -1;
+        const PlayerCommand seek = player.seeks.front();
+        player.seeks.pop_front();
+        if (const int target = SeekTarget(seek, frame); target >= 0)
+            return target;
+    }
+}
+
+// Idle time before the next frame goes to learning scene starts ahead, so
+// that later seeks replay at most one scene.
+void WarmUpWhileIdle(Playback& playback, PlayerClock& clock, int64_t nextFrameMs)
+{
+    if (ClockIsVirtual())
+        return;
+    while (clock.Paused() || nextFrameMs * 1000 - clock.NowUs() > kWarmUpNeedsUs) {
+        if (!playback.WarmUp())
+            return;
+    }
 }
 
 } // namespace
@@ -105,14 +119,26 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
     if (plan.firstFrame > 0)
         SeekMusic(music, FrameTimeMs(plan.firstFrame));
 
-    Pacer pacer;
-    pacer.Anchor(FrameTimeMs(plan.firstFrame));
+    PlayerControls player;
+    player.takesSeeks = plan.seekable;
+    player.clock.Start();
+    player.clock.Anchor(FrameTimeMs(plan.firstFrame));
     int frame = plan.firstFrame;
     // The exit key is read before the first frame and after every frame.
     while (!ExitKeyPressed()) {
         playback.Render(frame);
         Show(frame, watcher);
-        pacer.WaitUntil(FrameTimeMs(frame + 1), playback);
+        player.clock.NoteShown(frame, FrameTimeMs(frame));
+        if (plan.seekable)
+            WarmUpWhileIdle(playback, player.clock, FrameTimeMs(frame + 1));
+        if (const int target = WaitForNextOrSeek(player, frame); target >= 0) {
+            // The sought frame shows at once, paused or not, with the music
+            // where a straight run has it.
+            SeekMusic(music, FrameTimeMs(target));
+            player.clock.Anchor(FrameTimeMs(target));
+            frame = target;
+            continue;
+        }
         if (playback.AfterFrame(frame) == kOrderJumpChapter)
             FMUSIC_SetOrder(music.song, kMusicOrderAtScene4);
         if (frame < plan.lastFrame) {
@@ -120,12 +146,13 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
         } else if (plan.loop) {
             frame = plan.firstFrame;
             SeekMusic(music, FrameTimeMs(frame));
-            pacer.Anchor(FrameTimeMs(frame));
+            player.clock.Anchor(FrameTimeMs(frame));
         } else {
             break;
         }
     }
 
+    player.clock.ReportTiming();
     StopMusic(music);
     ReleaseTraceGrids();
 }

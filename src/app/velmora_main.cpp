@@ -31,10 +31,33 @@ constexpr int kExitFailed = 1;
 constexpr int kExitSignalBase = 128;  // the shell's convention: 128 + signal number
 constexpr const char* kFallbackRecording = "velmora.mp4";
 
+// A bad command line: the usage hint follows.
 int Refuse(const std::string& message)
 {
     std::fprintf(stderr, "velmora: %s\nTry 'velmora --help' for more information.\n", Printable(message).c_str());
     return kExitBadSetUp;
+}
+
+// A set-up the system refused (a missing file, a permission): the command
+// line was fine, so no usage hint.
+int CannotSetUp(const std::string& message)
+{
+    std::fprintf(stderr, "velmora: %s\n", Printable(message).c_str());
+    return kExitBadSetUp;
+}
+
+// Where the data came from, for the messages about it.
+std::string DataRootProblem(const CommandLine& options, const std::string& why)
+{
+    if (!options.root.empty())
+        return "data root '" + DeviceRoot() + "' " + why + " (give one with --root DIR)";
+    std::string elsewhere;
+    for (const std::string& candidate : DefaultDeviceRootCandidates())
+        if (candidate != DeviceRoot())
+            elsewhere += (elsewhere.empty() ? " (also looked in '" : ", '") + candidate + "'";
+    if (!elsewhere.empty())
+        elsewhere += ")";
+    return "no data set beside the program: '" + DeviceRoot() + "' " + why + elsewhere + "; give one with --root DIR";
 }
 
 PlatformOptions ToPlatformOptions(const CommandLine& options)
@@ -43,8 +66,10 @@ PlatformOptions ToPlatformOptions(const CommandLine& options)
     platform.headless = options.RunsHeadless();
     platform.window = options.window;
     platform.scale = options.scale;
+    platform.windowScale = options.scaleGiven ? options.scale : 0;
     platform.mute = options.mute;
     platform.verbose = options.verbose;
+    platform.trace = options.trace;
     platform.framesDir = options.framesDir;
     platform.checksums = options.checksums;
     platform.exitAfter = static_cast<int>(options.exitAfter);
@@ -149,7 +174,7 @@ int Run(int argc, const char* const* argv)
     const CommandLine& options = parsed.options;
     // Checksums nobody can read would make a check run look passed.
     if (options.checksums && StandardDescriptorWasClosed(STDOUT_FILENO))
-        return Refuse("--checksums needs an open standard output");
+        return CannotSetUp("--checksums needs an open standard output");
     if (!options.root.empty())
         SetDeviceRoot(options.root);
     std::error_code error;
@@ -159,10 +184,10 @@ int Run(int argc, const char* const* argv)
     if (error || (isDirectory && access(DeviceRoot().c_str(), R_OK | X_OK) != 0)) {
         // A loop or a folder we may not enter: say why rather than blame the kind of file.
         const std::string why = error ? error.message() : std::strerror(errno);
-        return Refuse("data root '" + DeviceRoot() + "' cannot be used: " + why + " (give one with --root DIR)");
+        return CannotSetUp(DataRootProblem(options, "cannot be used: " + why));
     }
     if (!isDirectory)
-        return Refuse("data root '" + DeviceRoot() + "' is not a directory (give one with --root DIR)");
+        return CannotSetUp(DataRootProblem(options, "is not a directory"));
 
     PlatformOptions platform = ToPlatformOptions(options);
     PlatformStartupResult started = PlatformStartup(platform);
@@ -188,7 +213,7 @@ int Run(int argc, const char* const* argv)
         return kExitFailed;
     case PlatformStartupResult::kFramesDirUnusable:
         PlatformShutdown();
-        return Refuse(PlatformError());
+        return CannotSetUp(PlatformError());
     case PlatformStartupResult::kRecordingUnusable:
         std::fprintf(stderr, "velmora: %s\n", Printable(PlatformError()).c_str());
         PlatformShutdown();

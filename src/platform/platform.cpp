@@ -7,6 +7,7 @@
 #include "platform/backend/sdl_backend.h"
 #include "platform/base/exit_latch.h"
 #include "platform/base/log.h"
+#include "platform/base/player_commands.h"
 #include "platform/handheld/backend_slot.h"
 #include "platform/handheld/sound_mixer.h"
 #include "platform/output/frame_output.h"
@@ -28,6 +29,7 @@ void BackToDefaults()
     StartFrameOutput(FrameOutputOptions(), &unused);
     ResetExitLatch();
     SetPlatformVerbose(false);
+    SetPlatformTrace(false);
 }
 
 std::unique_ptr<PlatformBackend> OpenBackend(const PlatformOptions& options, std::string* error)
@@ -36,7 +38,7 @@ std::unique_ptr<PlatformBackend> OpenBackend(const PlatformOptions& options, std
         return std::make_unique<HeadlessBackend>();
     SdlBackendOptions sdl;
     sdl.window = options.window;
-    sdl.scale = options.scale;
+    sdl.scale = options.windowScale;
     sdl.mute = options.mute;
     return OpenSdlBackend(sdl, error);
 }
@@ -54,10 +56,12 @@ PlatformStartupResult PlatformStartup(const PlatformOptions& options)
         run.headless = true;
     lastError.clear();
     SetPlatformVerbose(run.verbose);
+    SetPlatformTrace(run.trace);
     PlatformLog("PlatformStartup(%s%s, scale %d%s%s)", options.headless ? "headless" : "display",
-                options.window ? " window" : "", run.scale, options.mute ? ", mute" : "",
+                options.window ? " window" : "", options.window ? run.windowScale : run.scale, options.mute ? ", mute" : "",
                 options.checksums ? ", checksums" : "");
     ResetExitLatch();
+    ClearPlayerCommands();
 
     // Check the output directory before any window appears.
     FrameOutputOptions frames;
@@ -109,6 +113,7 @@ void PlatformShutdown()
     RestoreExitSignals();
     std::fflush(stdout);
     SetPlatformVerbose(false);
+    SetPlatformTrace(false);
     started = false;
 }
 

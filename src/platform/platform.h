@@ -6,12 +6,13 @@
 //              library (sound.h), file paths (device_files.h). They reach
 //              the machine only through the active backend.
 //   backend/   the machines: the interface (backend.h), headless (virtual
-//              clock, no window) and SDL (window, keys, audio device).
+//              clock, no window) and SDL (window, full screen, keys, audio
+//              device).
 //   media/     reading files, the module check, modules and sound streams.
-//   output/    frame output (checksums, PNG) and recording (video, WAV, the
-//              encoder process, the capture clock).
-//   base/      what every role may use: the log, the exit latch, the display
-//              surface's layout.
+//   output/    frame output (checksums, PNG), screenshots and recording
+//              (video, WAV, the encoder process, the capture clock).
+//   base/      what every role may use: the log, the exit latch, the player
+//              commands, the display surface's layout.
 //
 // This file is the one place that knows them all: PlatformStartup picks the
 // backend and starts the outputs the options ask for. Only this folder
@@ -30,9 +31,11 @@
 struct PlatformOptions {
     bool headless = false;   // no window, no audio device, virtual clock
     bool window = false;     // a window at `scale` instead of full screen
-    int scale = 3;           // window size factor (window mode only)
+    int scale = 3;           // --record video size factor over 320 x 240
+    int windowScale = 0;     // window size factor over the 320 x 176 picture; 0: the largest that fits
     bool mute = false;       // follow the sound calls but open no audio device
-    bool verbose = false;    // log each platform call on stderr
+    bool verbose = false;    // say on stderr what the layer chose and measured
+    bool trace = false;      // also log each platform call on stderr
     std::string framesDir;   // non-empty: write DIR/frame-NNNN.png per presented frame
     bool checksums = false;  // print "NNNN <hash>" per presented frame on stdout
     int exitAfter = -1;      // >= 0: the exit key reads pressed once this many frames are presented
@@ -54,9 +57,9 @@ enum class PlatformStartupResult {
 
 // Called once by the entry point before anything else of the layer. Creates
 // framesDir when missing, installs the exit-signal handlers, resets the
-// clock, frame counter and exit state, (unless headless) opens the SDL
-// window, still hidden, and starts a recording when one is asked for (which
-// makes the run headless). On failure nothing stays open and PlatformError()
+// clock, frame counter, exit state and player commands, (unless headless)
+// opens the SDL window, still hidden, and starts a recording when one is
+// asked for (which makes the run headless). On failure nothing stays open and PlatformError()
 // holds one line naming the thing and the reason.
 PlatformStartupResult PlatformStartup(const PlatformOptions& options);
 

@@ -121,7 +121,7 @@ std::vector<Case> Cases()
     return cases;
 }
 
-// The sound calls of a --verbose run, without the per-frame ones.
+// The sound calls of a --trace run, without the per-frame ones.
 std::vector<std::string> SoundCalls(const std::string& err)
 {
     std::vector<std::string> calls;
@@ -159,7 +159,7 @@ TEST_P(BinaryBadData, EveryDamageGetsOneWarningAndTheRunPlaysToTheEnd)
         const bool music = std::string(c.file) == "murmelin.xm";
         std::vector<std::string> args = {"--headless", "--checksums", "--root", root.path()};
         if (music)
-            args.push_back("--verbose");
+            args.push_back("--trace");
         const Result run = RunVelmora(args, "", "", c.damage == Damage::kUnreadable ? launcher : "");
 
         EXPECT_EQ(run.status, 0) << run.err.substr(0, 2000);

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The calls that give the screen back, in the --verbose log.
+// The calls that give the screen back, in the --trace log.
 const char* const kGiveBack[] = {"FSOUND_Close()", "ShellFullScreen(main window, 21)", "ShellShowWindow(task bar, 5)",
                                  "GXCloseDisplay() = 1"};
 
@@ -92,7 +92,7 @@ TEST(BinaryFaults, SignalsQuitTheRunCleanlyWithStatus0)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(strsignal(signal)) + " " + c.when);
             ScratchDir frames;
-            RunningVelmora run({"--headless", "--checksums", "--verbose", "--root", root.path(), "--frames", frames.path()});
+            RunningVelmora run({"--headless", "--checksums", "--trace", "--root", root.path(), "--frames", frames.path()});
             std::string line;
             while (c.afterLine && run.ReadLine(line) && line.rfind(c.afterLine, 0) != 0) {
             }
@@ -115,7 +115,7 @@ TEST(BinaryFaults, SignalsQuitTheRunCleanlyWithStatus0)
 TEST(BinaryFaults, SignalInTheIntroGivesTheWindowBack)
 {
     DataRoot root;
-    RunningVelmora run({"--window", "--checksums", "--verbose", "--root", root.path()},
+    RunningVelmora run({"--window", "--checksums", "--trace", "--root", root.path()},
                        {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "LSAN_OPTIONS=detect_leaks=0"});
     std::string line;
     while (run.ReadLine(line) && line.rfind("0003 ", 0) != 0) {
@@ -132,7 +132,7 @@ TEST(BinaryFaults, ClosedStdoutEndsTheRunQuietlyBySigpipe)
     DataRoot root;
     ScratchDir frames;
     // As in `velmora --checksums | head -1`.
-    RunningVelmora run({"--headless", "--checksums", "--verbose", "--root", root.path(), "--frames", frames.path()});
+    RunningVelmora run({"--headless", "--checksums", "--trace", "--root", root.path(), "--frames", frames.path()});
     std::string line;
     ASSERT_TRUE(run.ReadLine(line));
     run.CloseStdout();
@@ -152,7 +152,8 @@ TEST(BinaryFaults, NoDisplayIsOneLineAndStatus1)
     DataRoot root;
     ScratchDir scratch;
     const fs::path frames = scratch.path() / "frames";
-    const Result run = RunVelmora({"--checksums", "--root", root.path(), "--frames", frames.string()},
+    // Checksums and frames alone would run headless: the window is asked for.
+    const Result run = RunVelmora({"--window", "--checksums", "--root", root.path(), "--frames", frames.string()},
                                   "SDL_VIDEODRIVER=no-such-driver");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
@@ -195,8 +196,9 @@ TEST(BinaryFaults, UnwritableFramesDirectoryIsRefusedWith2BeforeAnyFrame)
                                   launcher);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
+    // The command line was fine: the reason, and no usage hint.
     const std::vector<std::string> lines = Lines(run.err);
-    ASSERT_EQ(lines.size(), 2u) << run.err;
+    ASSERT_EQ(lines.size(), 1u) << run.err;
     EXPECT_NE(lines[0].find("cannot write to frames directory " + locked.string() + ": Permission denied"),
               std::string::npos) << lines[0];
     EXPECT_TRUE(fs::is_empty(locked));

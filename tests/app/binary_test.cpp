@@ -65,40 +65,51 @@ TEST(Binary, ExitAfterStopsAtThatFrameWithStatus0)
     }
 }
 
-TEST(Binary, BadCommandLinesExitWith2BeforeAnythingIsShown)
+// A bad command line ends with the usage hint; a set-up the system refuses
+// (a missing root, an unusable folder) does not: the command line was fine.
+TEST(Binary, BadCommandLinesAndSetUpsExitWith2BeforeAnythingIsShown)
 {
     DataRoot root;
     ScratchDir scratch;
     const std::string unborn = (scratch.path() / "unborn").string();
     const std::string aFile = (scratch.path() / "file").string();
     std::ofstream(aFile) << "not a directory";
-    const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"},
-        {"--scale", "0"},
-        {"--scale", "banana"},
-        {"--exit-after", "-1"},
-        {"--exit-after"},
-        {"--window", "--headless"},
-        {"--headless", "stray"},
-        {"--headless", "--frames", unborn, "--scale", "0"},
-        {"--headless", "--root", (scratch.path() / "no-such-root").string()},
-        {"--headless", "--root", aFile},
-        {"--headless", "--root", root.path(), "--frames", aFile},
-        {"--headless", "--root", root.path(), "--frames", aFile + "/sub"},
-        {"--bench", "--checksums"},
-        {"--json"},
+    struct Case {
+        std::vector<std::string> args;
+        bool usage;
     };
-    for (const auto& args : cases) {
+    const Case cases[] = {
+        {{"--bogus"}, true},
+        {{"--scale", "0"}, true},
+        {{"--scale", "banana"}, true},
+        {{"--exit-after", "-1"}, true},
+        {{"--exit-after", "99999999999"}, true},
+        {{"--exit-after"}, true},
+        {{"--window", "--headless"}, true},
+        {{"--headless", "stray"}, true},
+        {{"--headless", "--", "--checksums"}, true},
+        {{"--root", "a", "--root", "b"}, true},
+        {{"--headless", "--frames", unborn, "--scale", "0"}, true},
+        {{"--headless", "--root", (scratch.path() / "no-such-root").string()}, false},
+        {{"--headless", "--root", aFile}, false},
+        {{"--headless", "--root", root.path(), "--frames", aFile}, false},
+        {{"--headless", "--root", root.path(), "--frames", aFile + "/sub"}, false},
+        {{"--bench", "--checksums"}, true},
+        {{"--json"}, true},
+    };
+    for (const Case& c : cases) {
         std::string joined;
-        for (const std::string& a : args)
+        for (const std::string& a : c.args)
             joined += " " + a;
-        const Result run = RunVelmora(args);
+        const Result run = RunVelmora(c.args);
         EXPECT_EQ(run.status, 2) << joined;
         EXPECT_EQ(run.out, "") << joined;
         const std::vector<std::string> lines = Lines(run.err);
-        ASSERT_EQ(lines.size(), 2u) << joined << "\n" << run.err;
+        ASSERT_EQ(lines.size(), c.usage ? 2u : 1u) << joined << "\n" << run.err;
         EXPECT_EQ(lines[0].rfind("velmora: ", 0), 0u) << joined;
-        EXPECT_NE(lines[1].find("--help"), std::string::npos) << joined;
+        if (c.usage) {
+            EXPECT_EQ(lines[1], "Try 'velmora --help' for more information.") << joined;
+        }
     }
     EXPECT_FALSE(fs::exists(unborn));
 }
@@ -150,6 +161,10 @@ TEST(Binary, HelpAndVersionGoToStdout)
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("velmora ", 0), 0u);
     EXPECT_EQ(Lines(version.out).size(), 1u);
+
+    // The short forms say the same.
+    EXPECT_EQ(RunVelmora({"-h"}).out, help.out);
+    EXPECT_EQ(RunVelmora({"-V"}).out, version.out);
 }
 
 TEST(Binary, WindowPathRunsUnderSdlsOffscreenDrivers)
@@ -159,16 +174,37 @@ TEST(Binary, WindowPathRunsUnderSdlsOffscreenDrivers)
     // leaks a few kilobytes of its own; leak checking of our code is left to
     // the headless runs.
     const std::string drivers = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LSAN_OPTIONS=detect_leaks=0";
-    for (const std::vector<std::string>& mode : {std::vector<std::string>{"--window", "--scale", "2"},
-                                                 std::vector<std::string>{}}) {
-        std::vector<std::string> args = mode;
-        for (const char* a : {"--checksums", "--exit-after", "4", "--root"})
-            args.push_back(a);
-        args.push_back(root.path());
-        const Result run = RunVelmora(args, drivers);
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(Lines(run.out), ExpectedChecksumLines(4)) << run.err;
-    }
+    const Result window = RunVelmora({"--window", "--scale", "2", "--checksums", "--exit-after", "4", "--root", root.path()},
+                                     drivers);
+    EXPECT_EQ(window.status, 0) << window.err;
+    EXPECT_EQ(Lines(window.out), ExpectedChecksumLines(4)) << window.err;
+    // Full screen shows what it plays; checksums there would run headless.
+    const Result fullScreen = RunVelmora({"--exit-after", "4", "--root", root.path()}, drivers);
+    EXPECT_EQ(fullScreen.status, 0) << fullScreen.err;
+    EXPECT_EQ(fullScreen.out, "");
+}
+
+// Checksums and frames are for reading, not watching: they run headless
+// unless --window asks for a window, so no display is needed.
+TEST(Binary, ChecksumsAndFramesNeedNoDisplayUnlessAWindowIsAskedFor)
+{
+    DataRoot root;
+    ScratchDir frames;
+    const std::string noDisplay = "SDL_VIDEODRIVER=no-such-driver";
+    const Result sums = RunVelmora({"--checksums", "--exit-after", "3", "--root", root.path()}, noDisplay);
+    EXPECT_EQ(sums.status, 0) << sums.err;
+    EXPECT_EQ(sums.err, "");
+    EXPECT_EQ(Lines(sums.out), ExpectedChecksumLines(3));
+
+    const Result pictures = RunVelmora({"--frames", frames.path().string(), "--exit-after", "2", "--root", root.path()},
+                                       noDisplay);
+    EXPECT_EQ(pictures.status, 0) << pictures.err;
+    EXPECT_TRUE(fs::exists(frames.path() / "frame-0001.png"));
+
+    const Result window = RunVelmora({"--window", "--checksums", "--exit-after", "3", "--root", root.path()}, noDisplay);
+    EXPECT_EQ(window.status, 1) << window.err;
+    EXPECT_EQ(window.out, "");
+    EXPECT_NE(window.err.find("cannot open a display"), std::string::npos) << window.err;
 }
 
 TEST(Binary, TakesTheScreenAndGivesItBackOnEveryWayOut)
@@ -202,7 +238,7 @@ TEST(Binary, TakesTheScreenAndGivesItBackOnEveryWayOut)
     };
     DataRoot root;
     for (const char* exitAfter : {"0", "200", "100000"}) {
-        const Result run = RunVelmora({"--headless", "--verbose", "--root", root.path(), "--exit-after", exitAfter});
+        const Result run = RunVelmora({"--headless", "--trace", "--root", root.path(), "--exit-after", exitAfter});
         ASSERT_EQ(run.status, 0) << exitAfter;
         std::vector<std::string> calls;
         for (const std::string& line : Lines(run.err)) {
@@ -210,7 +246,7 @@ TEST(Binary, TakesTheScreenAndGivesItBackOnEveryWayOut)
             const bool perFrame = call.rfind("TickCount", 0) == 0 || call.rfind("SleepMs", 0) == 0 ||
                                   call.rfind("KeyState", 0) == 0 || call.rfind("GXBeginDraw", 0) == 0 ||
                                   call.rfind("GXEndDraw", 0) == 0 || call.rfind("FramePresented", 0) == 0 ||
-                                  call.rfind("Platform", 0) == 0;
+                                  call.rfind("Platform", 0) == 0 || call.rfind("timing: ", 0) == 0;
             if (!perFrame)
                 calls.push_back(call);
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,15 @@ TEST(CommandLine, EveryOptionReachesItsField)
     EXPECT_TRUE(o.checksums);
     EXPECT_EQ(o.exitAfter, 12);
     EXPECT_TRUE(o.verbose);
+    EXPECT_FALSE(o.trace);
+    EXPECT_TRUE(o.scaleGiven);
+
+    ParsedCommandLine full = Parse({"--fullscreen", "--trace", "--mute"});
+    ASSERT_EQ(full.action, CommandLineAction::kRun) << full.error;
+    EXPECT_TRUE(full.options.fullscreen);
+    EXPECT_FALSE(full.options.window);
+    EXPECT_TRUE(full.options.trace);
+    EXPECT_FALSE(full.options.scaleGiven) << "the window then fits the screen";
 
     ParsedCommandLine inlineForm = Parse({"--headless", "--exit-after=0", "--frames=dir with space"});
     ASSERT_EQ(inlineForm.action, CommandLineAction::kRun) << inlineForm.error;
@@ -76,8 +86,89 @@ TEST(CommandLine, HelpAndVersionWinOverTheRest)
 {
     EXPECT_EQ(Parse({"--headless", "--help"}).action, CommandLineAction::kHelp);
     EXPECT_EQ(Parse({"--version", "--bogus"}).action, CommandLineAction::kVersion);
+    EXPECT_EQ(Parse({"-h"}).action, CommandLineAction::kHelp);
+    EXPECT_EQ(Parse({"--mute", "-V", "--scale"}).action, CommandLineAction::kVersion);
     // Options that come before are still checked.
     EXPECT_EQ(Parse({"--bogus", "--help"}).action, CommandLineAction::kError);
+}
+
+// "--" ends the options; velmora takes no other arguments, so what follows
+// is refused as an argument, not read as an option.
+TEST(CommandLine, DoubleDashEndsTheOptions)
+{
+    ParsedCommandLine alone = Parse({"--headless", "--"});
+    ASSERT_EQ(alone.action, CommandLineAction::kRun) << alone.error;
+    EXPECT_TRUE(alone.options.headless);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--", "--help"}, {"--", "-h"},
+                                                 {"--", "--"}, {"--", "--scale=2"}}) {
+        ParsedCommandLine parsed = Parse(args);
+        EXPECT_EQ(parsed.action, CommandLineAction::kError) << args[1];
+        EXPECT_EQ(parsed.error, "unexpected argument '" + args[1] + "'");
+    }
+}
+
+TEST(CommandLine, OptionsAreNeverAbbreviatedButAUniquePrefixGetsAHint)
+{
+    EXPECT_EQ(Parse({"--win"}).error, "unknown option '--win' (options are not abbreviated: did you mean '--window'?)");
+    EXPECT_EQ(Parse({"--exit=3"}).error,
+              "unknown option '--exit' (options are not abbreviated: did you mean '--exit-after'?)");
+    // --root and --record: no single guess.
+    EXPECT_EQ(Parse({"--r", "x"}).error, "unknown option '--r'");
+    EXPECT_EQ(Parse({"--windows"}).error, "unknown option '--windows'");
+}
+
+// A second value would silently win over the first; flags may repeat.
+TEST(CommandLine, AValueOptionGivenTwiceIsRefused)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--scale", "2", "--window", "--scale", "3"}, {"--root=a", "--root", "a"},
+          {"--record", "a.mp4", "--record=b.mp4"}, {"--exit-after", "1", "--exit-after", "1"}}) {
+        ParsedCommandLine parsed = Parse(args);
+        EXPECT_EQ(parsed.action, CommandLineAction::kError) << args[0];
+        EXPECT_NE(parsed.error.find("given twice"), std::string::npos) << parsed.error;
+        EXPECT_EQ(parsed.error.rfind(args[0].substr(0, args[0].find('=')), 0), 0u) << parsed.error;
+    }
+    ParsedCommandLine flags = Parse({"--mute", "--mute", "--headless", "--headless"});
+    EXPECT_EQ(flags.action, CommandLineAction::kRun) << flags.error;
+}
+
+// Digits that make too large (or too small) a number say so; anything else
+// is not a number.
+TEST(CommandLine, NumbersOutOfRangeSaySo)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--exit-after", "99999999999"}, "--exit-after: 99999999999 is out of range (0 to 2147483647)"},
+        {{"--exit-after", "2147483648"}, "--exit-after: 2147483648 is out of range (0 to 2147483647)"},
+        {{"--exit-after", "123456789012345678901234567890"},
+         "--exit-after: 123456789012345678901234567890 is out of range (0 to 2147483647)"},
+        {{"--scale", "17"}, "--scale: 17 is out of range (1 to 16)"},
+        {{"--scale", "0"}, "--scale: 0 is out of range (1 to 16)"},
+        {{"--scale", "-2"}, "--scale: expected a whole number from 1 to 16, got '-2'"},
+        {{"--exit-after", "1e3"}, "--exit-after: expected a whole number of frames (0 or more), got '1e3'"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Parse(c.args).error, c.error);
+    EXPECT_EQ(Parse({"--exit-after", "00000000000000000042"}).options.exitAfter, 42);
+}
+
+// Checksums and frames are for reading: they run headless unless a window
+// is asked for, and then --scale sizes it.
+TEST(CommandLine, ChecksumsAndFramesRunHeadlessUnlessAWindowIsAskedFor)
+{
+    EXPECT_TRUE(Parse({"--checksums"}).options.RunsHeadless());
+    EXPECT_TRUE(Parse({"--frames", "out"}).options.RunsHeadless());
+    EXPECT_FALSE(Parse({"--exit-after", "3"}).options.RunsHeadless());
+    ParsedCommandLine window = Parse({"--window", "--checksums", "--frames", "out", "--scale", "2"});
+    ASSERT_EQ(window.action, CommandLineAction::kRun) << window.error;
+    EXPECT_FALSE(window.options.RunsHeadless());
+    EXPECT_EQ(Parse({"--checksums", "--scale", "2"}).error,
+              "--scale applies to a window or a --record video; it cannot be combined with --checksums alone");
+    EXPECT_EQ(Parse({"--frames", "out", "--scale", "2"}).error,
+              "--scale applies to a window or a --record video; it cannot be combined with --frames alone");
 }
 
 TEST(CommandLine, BadCommandLinesGiveOneLineNamingTheProblem)
@@ -151,10 +242,16 @@ TEST(CommandLine, BadCommandLinesGiveOneLineNamingTheProblem)
         {{"--scene", "4", "--to", "243"}, "lies before the first frame 244"},
         {{"--scene", "2", "--from", "5"}, "give one of them"},
         {{"--loop=1"}, "--loop"},
-        {{"--bench", "--scene", "3"}, "range"},
+        {{"--bench", "--scene", "3"}, "--scene"},
         {{"--bench", "--loop"}, "--loop"},
         {{"--record", "a.mp4", "--loop"}, "never end"},
         {{"--audio", "a.wav", "--loop"}, "never end"},
+        {{"--window", "--fullscreen"}, "--fullscreen"},
+        {{"--fullscreen", "--headless"}, "--headless"},
+        {{"--fullscreen", "--record", "a.mp4"}, "--fullscreen"},
+        {{"--bench", "--fullscreen"}, "--fullscreen"},
+        {{"--fullscreen=no"}, "--fullscreen"},
+        {{"--trace=1"}, "--trace"},
         // Control characters are shown as '?': one line, no terminal escapes.
         {{"--scale", "1\n2"}, "'1?2'"},
         {{"--bo\x1b[2Jgus"}, "'--bo?[2Jgus'"},
@@ -245,8 +342,34 @@ TEST(CommandLine, WholeNumberLimitsAreInclusive)
 TEST(CommandLine, HelpListsEveryAcceptedOption)
 {
     const std::string usage = UsageText();
-    for (const char* option : {"--window", "--scale", "--mute", "--root", "--headless", "--frames",
-                               "--checksums", "--exit-after", "--verbose", "--record", "--size", "--quality",
-                               "--audio", "--bench", "--json", "--help", "--version"})
+    for (const char* option : {"--window", "--fullscreen", "--trace", "--scale", "--mute", "--root", "--headless", "--frames",
+                               "--checksums", "--exit-after", "--verbose", "--record", "--size", "--quality", "--audio", "--bench", "--scene", "--from", "--to", "--loop",
+                               "--json", "-h, --help", "-V, --version"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
+    for (const char* key : {"Space", "F11", "Alt+Enter", "F12", "Escape", "double click", "Page Down", "Home"})
+        EXPECT_NE(usage.find(key), std::string::npos) << key;
+    // Each entry of the table is an option the parser takes.
+    for (const OptionHelp& option : OptionHelps()) {
+        const std::string head = "  " + (option.shortName.empty() ? "" : option.shortName + ", ") + option.name +
+                                 (option.argument.empty() ? "" : " " + option.argument);
+        EXPECT_TRUE(usage.find("\n" + head + " ") != std::string::npos ||
+                    usage.find("\n" + head + "\n") != std::string::npos)
+            << head;
+        std::vector<std::string> args = {option.name};
+        if (!option.argument.empty())
+            args.push_back("1");
+        EXPECT_EQ(Parse(args).error.find("unknown option"), std::string::npos) << option.name;
+    }
+}
+
+// Wrapped to fit an 80-column terminal, descriptions in one column.
+TEST(CommandLine, HelpFitsEightyColumns)
+{
+    std::istringstream lines(UsageText());
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 79u) << line;
+        if (line.rfind("  -", 0) != 0 && line.rfind("    ", 0) == 0) {
+            EXPECT_EQ(line.find_first_not_of(' '), 21u) << line;
+        }
+    }
 }

@@ -219,47 +219,43 @@ TEST(ExitKey, NullHandlesArePassedOnThroughAWholeRun)
     EXPECT_EQ(RunHeadless(root, settings).calls, ExpectedCalls(MusicFile::kWave, kScene4FirstFrame + 1));
 }
 
-// Frames keep to the timeline: each is shown when it is due, counted from the
-// first, or at once when the frame before it ran late; a late wake-up is not
-// carried into the next frame. After a long stall the timeline starts again
-// from the late frame instead of racing to catch up.
-TEST(Pacing, FramesKeepToTheTimelineAndLateOnesGoOnAtOnce)
+// Frames follow the timeline's absolute deadlines: in a run that keeps up
+// each lasts its floor; a late frame is shown at once and the next ones catch
+// up, so lateness never adds up; far behind, the timeline is re-anchored
+// instead. The tick count may wrap on the way.
+TEST(Pacing, LateFramesCatchUpAndFarBehindReanchors)
 {
     // Virtual milliseconds spent inside a frame, by frame number.
     const std::map<int, uint32_t> spent = {
-        {0, 50},      // crosses the tick-count wrap between the two reads
-        {10, 300},    // slower than the intro floor: frames 11 and 12 come at once
-        {20, 109},    // exactly the floor
-        {25, 108},
-        {140, 1000},  // slower than the scene floor, but not a stall
-        {142, 218},
-        {150, 5000},  // a stall: the timeline is anchored again at frame 151
+        {0, 50},     // crosses the tick-count wrap; shorter than the floor
+        {10, 300},   // late: frames 11 and 12 at once, 13 on time again
+        {20, 109},   // exactly the floor: still on time
+        {30, 1500},  // more than a second behind: re-anchored
     };
     const uint32_t start = 0xFFFFFFFFu - 20;
     DataRoot root;
     RunSettings settings;
-    settings.exitAfter = 160;
+    settings.exitAfter = 145;
     settings.startTime = start;
     settings.afterFrame = [&](int frame) {
         if (auto it = spent.find(frame); it != spent.end())
             AdvanceVirtualTime(it->second);
     };
     const RunRecord run = RunHeadless(root, settings);
-    ASSERT_EQ(run.presentedAt.size(), 160u);
-    EXPECT_EQ(run.presentedAt[0], start);
+    ASSERT_EQ(run.presentedAt.size(), 145u);
+    const auto at = [&](int frame) { return run.presentedAt[frame] - start; };
     EXPECT_EQ(run.presentedAt[1], 88u);  // start + 109, wrapped
-    uint32_t anchor = start;
-    int anchorFrame = 0;
-    for (int f = 0; f + 1 < 160; ++f) {
-        const auto it = spent.find(f);
-        const uint32_t done = run.presentedAt[f] + (it != spent.end() ? it->second : 0);
-        const uint32_t due = anchor + static_cast<uint32_t>(FrameTimeMs(f + 1) - FrameTimeMs(anchorFrame));
-        const bool late = static_cast<int32_t>(done - due) >= 0;
-        EXPECT_EQ(run.presentedAt[f + 1], late ? done : due) << "frame " << f + 1;
-        if (f == 150) {
-            anchor = done;
-            anchorFrame = f + 1;
-        }
+    for (int f = 0; f <= 10; ++f)
+        EXPECT_EQ(at(f), 109u * f) << "frame " << f;
+    EXPECT_EQ(at(11), 1090u + 300u) << "late: at once";
+    EXPECT_EQ(at(12), 1390u) << "still behind its time (1308): at once";
+    for (int f = 13; f <= 30; ++f)
+        EXPECT_EQ(at(f), 109u * f) << "frame " << f << ": back on the timeline";
+    const uint32_t shift = 3270 + 1500 - 3379;  // how far behind frame 31 came
+    EXPECT_EQ(at(31), 3379u + shift);
+    for (int f = 32; f < 145; ++f) {
+        const uint32_t timeline = f <= kIntro ? 109u * f : 109u * kIntro + 218u * (f - kIntro);
+        EXPECT_EQ(at(f), timeline + shift) << "frame " << f << ": the timeline goes on from the re-anchor";
     }
     // After the stall, the floor pace again, not a race.
     EXPECT_EQ(run.presentedAt[152] - run.presentedAt[151], 218u);

@@ -28,7 +28,7 @@
 #include "support/command_output.h"
 #include "support/demo_fixture.h"
 #include "support/rgb_png.h"
-#include "support/wav_file.h"
+#include "support/wav_samples.h"
 
 namespace fs = std::filesystem;
 

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "app/timeline.h"
+#include "platform/output/child_process.h"
 #include "support/binary_runner.h"
+#include "support/command_output.h"
 #include "support/scratch_dir.h"
-#include "support/wav_file.h"
+#include "support/wav_samples.h"
 
 namespace fs = std::filesystem;
 
@@ -105,4 +107,19 @@ TEST(Timeline, RangeSoundtracksAreSlicesOfTheWholeSoundtrack)
         const std::vector<int16_t> slice(all.begin() + static_cast<long>(begin), all.begin() + static_cast<long>(end));
         EXPECT_TRUE(samples == slice) << "--from " << first << " --to " << last;
     }
+}
+
+// A clip of one scene lasts exactly that scene's time on the timeline, its
+// sound as long as its picture.
+TEST(Timeline, RecordingOfOneSceneLastsItsThirtyFiveFrames)
+{
+    if (FindProgram("ffmpeg").empty() || FindProgram("ffprobe").empty())
+        GTEST_SKIP() << "ffmpeg and ffprobe are needed (./test installs them)";
+    ScratchDir dir;
+    const std::string clip = (dir.path() / "scene5.mp4").string();
+    const Result run = RunVelmora({"--record", clip, "--scene", "5", "--to", "313", "--size", "320x176"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> durations = Lines(CaptureCommand(
+        "ffprobe -v error -show_entries stream=codec_type,duration -of csv=p=0 " + Quote(clip)));
+    EXPECT_EQ(durations, (std::vector<std::string>{"video,7.630000", "audio,7.630000"}));
 }

@@ -92,6 +92,20 @@ Result RunVelmora(const std::vector<std::string>& args, const std::string& envir
     return result;
 }
 
+Result RunCommand(const std::string& command, const std::string& directory)
+{
+    const fs::path out = TempPath("command-out"), err = TempPath("command-err");
+    std::string line = directory.empty() ? "" : "cd " + Quote(directory) + " && ";
+    line += "{ " + command + "\n} >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
+    Result result;
+    Decode(std::system(line.c_str()), result);
+    result.out = ReadAll(out);
+    result.err = ReadAll(err);
+    fs::remove(out);
+    fs::remove(err);
+    return result;
+}
+
 std::string UnprivilegedLauncher()
 {
     if (geteuid() != 0)
@@ -109,7 +123,8 @@ void OpenToOthers(const fs::path& path)
         fs::permissions(entry.path(), open, fs::perm_options::add);
 }
 
-RunningVelmora::RunningVelmora(const std::vector<std::string>& args, const std::vector<std::string>& environment)
+RunningVelmora::RunningVelmora(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+                               const std::string& directory)
     : errPath_(TempPath("velmora-err"))
 {
     int pipeFds[2];
@@ -133,6 +148,8 @@ RunningVelmora::RunningVelmora(const std::vector<std::string>& args, const std::
         argv.push_back(nullptr);
         for (const std::string& e : environment)
             putenv(const_cast<char*>(e.c_str()));
+        if (!directory.empty() && chdir(directory.c_str()) != 0)
+            _exit(127);
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -172,6 +189,12 @@ void RunningVelmora::CloseStdout()
     if (out_)
         std::fclose(out_);
     out_ = nullptr;
+}
+
+bool RunningVelmora::Ended() const
+{
+    siginfo_t info = {};
+    return pid_ <= 0 || (waitid(P_PID, pid_, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_);
 }
 
 void RunningVelmora::Signal(int signal)

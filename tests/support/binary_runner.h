@@ -32,6 +32,10 @@ Result RunVelmora(const std::vector<std::string>& args, const std::string& envir
                   const std::string& stdoutTo = "", const std::string& launcher = "",
                   const std::string& directory = "");
 
+// Runs a shell command line with stdin from /dev/null, capturing stdout
+// and stderr apart; directory, if given, is the working directory.
+Result RunCommand(const std::string& command, const std::string& directory = "");
+
 // Permissions are no obstacle to root: as root, a launcher that runs the
 // binary as nobody (setpriv); otherwise " " (run as is). Empty when root
 // cannot drop its rights here.
@@ -40,10 +44,12 @@ std::string UnprivilegedLauncher();
 void OpenToOthers(const std::filesystem::path& path);
 
 // A velmora run whose stdout is read line by line while it runs; stderr goes
-// to a file. Environment entries are NAME=VALUE.
+// to a file. Environment entries are NAME=VALUE; directory, if given, is the
+// working directory.
 class RunningVelmora {
 public:
-    explicit RunningVelmora(const std::vector<std::string>& args, const std::vector<std::string>& environment = {});
+    explicit RunningVelmora(const std::vector<std::string>& args, const std::vector<std::string>& environment = {},
+                            const std::string& directory = "");
     ~RunningVelmora();
     RunningVelmora(const RunningVelmora&) = delete;
     RunningVelmora& operator=(const RunningVelmora&) = delete;
@@ -53,6 +59,8 @@ public:
     // Stops reading: the write end of the pipe has no reader any more.
     void CloseStdout();
     void Signal(int signal);
+    // Whether the process has ended (without collecting it).
+    bool Ended() const;
     // Reads the rest of stdout (unless closed), waits, and fills out and err.
     Result Wait();
 

@@ -182,16 +182,56 @@ TEST_F(ConvertBinary, LongestFileNamesAreWritten)
     EXPECT_EQ(Names(), (std::vector<std::string>{"in.tga", map, palette}));
 }
 
-TEST_F(ConvertBinary, WrongArgumentCountShowsUsageWithStatus2)
+// A bad command line: one line naming the problem, the usage, status 2,
+// and no file touched.
+TEST_F(ConvertBinary, BadCommandLinesShowTheReasonAndUsageWithStatus2)
 {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"in.tga"}, {"a", "b", "c", "d"}}) {
-        const Outcome run = Run(args);
-        EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.err.rfind("usage: velmora-convert", 0), 0u) << run.err;
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{}, "velmora-convert: expected 3 file names (IN.tga OUT.raw OUT.pal), got 0"},
+        {{"in.tga"}, "velmora-convert: expected 3 file names (IN.tga OUT.raw OUT.pal), got 1"},
+        {{"a", "b", "c", "d"}, "velmora-convert: expected 3 file names (IN.tga OUT.raw OUT.pal), got 4"},
+        {{"--bogus", "in.tga", "out.raw", "out.pal"}, "velmora-convert: unknown option '--bogus'"},
+        {{"in.tga", "-x", "out.pal"}, "velmora-convert: unknown option '-x'"},
+        {{"--help=yes"}, "velmora-convert: unknown option '--help=yes'"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = Run(c.args);
+        EXPECT_EQ(run.status, 2) << c.reason;
+        EXPECT_EQ(run.err.rfind(std::string(c.reason) + "\nusage: velmora-convert", 0), 0u) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(Names(), std::vector<std::string>{"in.tga"});
     }
-    const Outcome help = Run({"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("usage: velmora-convert", 0), 0u);
+}
+
+TEST_F(ConvertBinary, HelpAndVersionInLongAndShortForm)
+{
+    for (const char* option : {"--help", "-h"}) {
+        const Outcome help = Run({option});
+        EXPECT_EQ(help.status, 0) << option;
+        EXPECT_EQ(help.out.rfind("usage: velmora-convert", 0), 0u) << option;
+        EXPECT_NE(help.out.find("-V, --version"), std::string::npos) << option;
+    }
+    for (const char* option : {"--version", "-V"}) {
+        const Outcome version = Run({option});
+        EXPECT_EQ(version.status, 0) << option;
+        EXPECT_EQ(version.out.rfind("velmora-convert ", 0), 0u) << option;
+        EXPECT_EQ(version.out.back(), '\n');
+        EXPECT_EQ(version.out.find('\n'), version.out.size() - 1) << version.out;
+    }
+}
+
+// After "--" a name that starts with '-' is a file, not an option.
+TEST_F(ConvertBinary, DoubleDashLetsNamesStartWithADash)
+{
+    fs::copy_file(dir_ / "in.tga", dir_ / "-in.tga");
+    const Outcome run = Run({"--", "-in.tga", "-out.raw", "-out.pal"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(fs::file_size(dir_ / "-out.raw"), 4096u);
+    EXPECT_EQ(fs::file_size(dir_ / "-out.pal"), 512u);
 }
 
 // stdout that cannot take the report or the usage is a failure with a

@@ -16,26 +16,32 @@ public:
 
     virtual ~PlatformBackend() = default;
 
-    // The 153600-byte display surface is shown from now on, scaled to the
-    // window, and redrawn from it whenever the window needs it.
+    // The 153600-byte display surface is shown from now on, its picture
+    // scaled to the window, and redrawn from it whenever the window needs it.
     virtual void Present(const uint8_t* surface) = 0;
     virtual void ShowWindow(bool show) = 0;
-    // Ignored when the run asked for a window.
+    // The shell's switch. Ignored when the run asked for a window (the
+    // viewer's own toggle still works there).
     virtual void SetFullScreen(bool on) = 0;
-    // Drains input: Escape and a closed window push into the exit latch.
+    // Drains input: the quit keys and a closed window push into the exit
+    // latch, the full-screen keys act at once, and the rest become player
+    // commands (base/player_commands.h).
     virtual void PumpEvents() = 0;
 
     // Milliseconds, an unsigned count that wraps.
     virtual uint32_t Milliseconds() = 0;
-    // Lets ms pass; returns early once an exit is requested.
+    // Lets ms pass; returns early once an exit is requested or a player
+    // command waits.
     virtual void Sleep(uint32_t ms) = 0;
     // A virtual clock advances only by Sleep and SetTime; a real one ignores SetTime.
     virtual bool ClockIsVirtual() const = 0;
     virtual void SetTime(uint32_t ms) = 0;
 
-    // Starts an audio device at `rate` that pulls `mix`; false when there is
-    // none (or the run is muted or has no device by design).
-    virtual bool OpenAudio(int rate, MixFunction mix) = 0;
+    // Starts an audio device that pulls `mix`, at `preferredRate` if the
+    // device takes it, else at the device's own rate. Returns the rate the
+    // device runs at, 0 when there is none (or the run is muted or has no
+    // device by design).
+    virtual int OpenAudio(int preferredRate, MixFunction mix) = 0;
     virtual bool AudioOpen() const = 0;
     // Stops the device; `mix` is not called once this returns.
     virtual void CloseAudio() = 0;

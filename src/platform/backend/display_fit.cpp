@@ -4,11 +4,15 @@
 
 #include "platform/base/display_layout.h"
 
-DisplayRect FitDisplay(int outWidth, int outHeight)
+int PictureFactorFitting(int width, int height)
 {
-    // Whole factors only, so every display pixel stays a crisp square.
-    const int factor = std::max(1, std::min(outWidth / kDisplayWidth, outHeight / kDisplayLines));
+    return std::max(0, std::min(width / kDisplayWidth, height / kPictureLines));
+}
+
+DisplayRect FitPicture(int outWidth, int outHeight)
+{
+    const int factor = std::max(1, PictureFactorFitting(outWidth, outHeight));
     const int width = kDisplayWidth * factor;
-    const int height = kDisplayLines * factor;
+    const int height = kPictureLines * factor;
     return {(outWidth - width) / 2, (outHeight - height) / 2, width, height};
 }

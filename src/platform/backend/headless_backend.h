@@ -17,7 +17,7 @@ public:
     bool ClockIsVirtual() const override { return true; }
     void SetTime(uint32_t ms) override { time_ = ms; }
 
-    bool OpenAudio(int, MixFunction) override { return false; }
+    int OpenAudio(int, MixFunction) override { return 0; }
     bool AudioOpen() const override { return false; }
     void CloseAudio() override {}
 

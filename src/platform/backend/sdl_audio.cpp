@@ -2,10 +2,12 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/backend/library_chatter.h"
 #include "platform/base/log.h"
 
 namespace {
 
+// About 21 ms at 48 kHz: the picture follows the sound to within this.
 constexpr Uint16 kDeviceBufferFrames = 1024;
 
 bool failureReported = false;
@@ -24,33 +26,38 @@ void SdlAudioDevice::Fill(void* self, unsigned char* bytes, int length)
     static_cast<SdlAudioDevice*>(self)->mix_(reinterpret_cast<int16_t*>(bytes), length / 4);
 }
 
-bool SdlAudioDevice::Open(int rate, PlatformBackend::MixFunction mix)
+int SdlAudioDevice::Open(int preferredRate, PlatformBackend::MixFunction mix)
 {
     if (device_ != 0)
-        return true;
+        return rate_;
+    RouteLibraryMessages();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         ReportNoDevice();
-        return false;
+        return 0;
     }
     mix_ = mix;
     SDL_AudioSpec want = {};
-    want.freq = rate;
+    want.freq = preferredRate;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
     want.samples = kDeviceBufferFrames;
     want.callback = Fill;
     want.userdata = this;
-    // No changes allowed: SDL converts to whatever the hardware takes.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    SDL_AudioSpec got = {};
+    // A device that will not run at the preferred rate is mixed for at its
+    // own, so SDL never resamples; format and layout are converted by SDL.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device_ == 0) {
         ReportNoDevice();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return 0;
     }
-    PlatformLog("sound: SDL audio driver %s at %d Hz", SDL_GetCurrentAudioDriver(), rate);
+    rate_ = got.freq;
+    PlatformInfo("sound: SDL audio driver %s, mixing at %d Hz, %d-frame buffer (%.1f ms)", SDL_GetCurrentAudioDriver(),
+                 rate_, got.samples, got.samples * 1000.0 / rate_);
     SDL_PauseAudioDevice(device_, 0);
-    return true;
+    return rate_;
 }
 
 void SdlAudioDevice::Close()
@@ -60,4 +67,5 @@ void SdlAudioDevice::Close()
     SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     device_ = 0;
+    rate_ = 0;
 }

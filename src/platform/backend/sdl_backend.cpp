@@ -2,19 +2,30 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/backend/display_fit.h"
+#include "platform/backend/library_chatter.h"
 #include "platform/backend/sdl_audio.h"
+#include "platform/backend/sdl_keys.h"
+#include "platform/backend/x11_window_area.h"
 #include "platform/base/display_layout.h"
 #include "platform/base/exit_latch.h"
 #include "platform/base/log.h"
+#include "platform/base/player_commands.h"
+#include "platform/base/surface_rgb.h"
 
 namespace {
 
 // Long enough to idle, short enough that the window keeps responding.
 constexpr uint32_t kSleepSliceMs = 4;
+// How long a window manager gets to carry out a full-screen switch before
+// the borderless fallback takes over.
+constexpr uint32_t kFullScreenSettleMs = 500;
 
 bool IsInvisibleDriver(const char* name)
 {
@@ -25,6 +36,54 @@ uint32_t RealMilliseconds()
 {
     auto now = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+bool SetEnvironmentValue(const char* name) { return SDL_getenv(name) && *SDL_getenv(name); }
+
+// Starts SDL video on the display the environment names. SDL's own probing
+// would try every driver in turn, and some of them print to stderr when
+// there is nothing to find; the user's display deserves to be named when it
+// cannot be reached. A driver the user names is used as is.
+bool StartVideo(std::string* error)
+{
+    if (SetEnvironmentValue("SDL_VIDEODRIVER")) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return true;
+        *error = std::string("cannot open a display: ") + SDL_GetError() + " (SDL_VIDEODRIVER=" +
+                 SDL_getenv("SDL_VIDEODRIVER") + ")";
+        return false;
+    }
+    // Driver and the display it would reach; no driver where it cannot.
+    std::vector<std::pair<const char*, std::string>> tries;
+    if (SetEnvironmentValue("DISPLAY"))
+        tries.push_back({"x11", std::string("display \"") + SDL_getenv("DISPLAY") + "\""});
+    if (SetEnvironmentValue("WAYLAND_DISPLAY")) {
+        const std::string wayland = std::string("Wayland display \"") + SDL_getenv("WAYLAND_DISPLAY") + "\"";
+        // A socket name is looked up in the runtime directory; without one
+        // the library would only complain on stderr.
+        if (SDL_getenv("WAYLAND_DISPLAY")[0] != '/' && !SetEnvironmentValue("XDG_RUNTIME_DIR"))
+            tries.push_back({nullptr, wayland + " (XDG_RUNTIME_DIR is not set)"});
+        else
+            tries.push_back({"wayland", wayland});
+    }
+    // The console of a machine without a desktop.
+    if (tries.empty())
+        tries.push_back({"kmsdrm", std::string()});
+    std::string reasons;
+    for (const auto& [driver, display] : tries) {
+        if (driver) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+                SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+                return true;
+            }
+        }
+        if (!display.empty())
+            reasons += (reasons.empty() ? "cannot open " : "; nor ") + display;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    *error = reasons.empty() ? "cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set" : reasons;
+    return false;
 }
 
 class SdlBackend final : public PlatformBackend {
@@ -44,12 +103,27 @@ public:
     bool ClockIsVirtual() const override { return false; }
     void SetTime(uint32_t) override {}
 
-    bool OpenAudio(int rate, MixFunction mix) override { return !options_.mute && audio_.Open(rate, mix); }
+    int OpenAudio(int rate, MixFunction mix) override { return options_.mute ? 0 : audio_.Open(rate, mix); }
     bool AudioOpen() const override { return audio_.IsOpen(); }
     void CloseAudio() override { audio_.Close(); }
 
 private:
     void Redraw();
+    void Act(const InputAction& action);
+    enum class Report { kQuietly, kShape };
+    void SwitchFullScreen(bool on, Report report);
+    void EnterFullScreen();
+    bool FullScreenTookEffect();
+    void ReportShape();
+    // The fallback for a display that refuses the desktop full-screen mode.
+    void EnterBorderless();
+    void LeaveBorderless();
+    // The usable part of the screen the window is on.
+    SDL_Rect UsableArea() const;
+    SDL_Rect ScreenArea() const;
+    // Sizes the window at the chosen factor, shrunk until its frame fits the
+    // usable area, and places it inside that area.
+    void PlaceWindow();
 
     SdlBackendOptions options_;
     SDL_Window* window_ = nullptr;
@@ -57,17 +131,20 @@ private:
     SDL_Texture* texture_ = nullptr;
     const uint8_t* shownSurface_ = nullptr;  // redrawn when the window is exposed
     bool fullScreen_ = false;
+    bool borderless_ = false;  // full screen by a borderless screen-sized window
+    bool desktopModeRefused_ = false;
+    bool shown_ = false;
+    int windowFactor_ = 1;
     SdlAudioDevice audio_;
 };
 
 bool SdlBackend::Open(std::string* error)
 {
+    RouteLibraryMessages();
     // The layer owns SIGINT and SIGTERM; SDL would turn them into quit events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        *error = std::string("cannot open a display: ") + SDL_GetError();
+    if (!StartVideo(error))
         return false;
-    }
     // With no display to reach SDL falls back on drivers that show nothing;
     // a run there would play to no one. Only a user who names one gets it.
     if (!SDL_getenv("SDL_VIDEODRIVER") && IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
@@ -76,31 +153,43 @@ bool SdlBackend::Open(std::string* error)
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    const int scale = options_.window ? options_.scale : 1;
-    const Uint32 flags = SDL_WINDOW_HIDDEN | (options_.window ? SDL_WINDOW_RESIZABLE : 0);
-    window_ = SDL_CreateWindow("velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDisplayWidth * scale,
-                               kDisplayLines * scale, flags);
+    const SDL_Rect usable = UsableArea();
+    const int fits = std::max(1, PictureFactorFitting(usable.w, usable.h));
+    windowFactor_ = options_.scale > 0 ? std::min(options_.scale, fits) : fits;
+    if (options_.scale > fits)
+        PlatformWarn("--scale %d does not fit the screen (%d x %d usable); the window is %d x %d", options_.scale,
+                     usable.w, usable.h, kDisplayWidth * windowFactor_, kPictureLines * windowFactor_);
+    const int width = kDisplayWidth * windowFactor_;
+    const int height = kPictureLines * windowFactor_;
+    window_ = SDL_CreateWindow("velmora", usable.x + (usable.w - width) / 2, usable.y + (usable.h - height) / 2, width,
+                               height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (window_)
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (window_ && !renderer_)
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // 8-bit RGB widened as the PNG frames are, so the screen shows exactly
+    // their colours whatever the renderer would make of RGB565.
     if (renderer_)
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, kDisplayWidth,
-                                     kDisplayLines);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, kDisplayWidth,
+                                     kPictureLines);
     if (!texture_) {
         *error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    PlatformLog("display: SDL video driver %s, %dx%d window", SDL_GetCurrentVideoDriver(), kDisplayWidth * scale,
-                kDisplayLines * scale);
+    SDL_RendererInfo renderer = {};
+    SDL_GetRendererInfo(renderer_, &renderer);
+    const SDL_Rect screen = ScreenArea();
+    PlatformInfo("display: %s, SDL video driver %s, renderer %s, screen %d x %d; window %d x %d (%dx the picture)",
+                 SDL_getenv("DISPLAY") ? SDL_getenv("DISPLAY") : "-", SDL_GetCurrentVideoDriver(), renderer.name,
+                 screen.w, screen.h, width, height, windowFactor_);
     return true;
 }
 
 SdlBackend::~SdlBackend()
 {
     audio_.Close();
-    if (fullScreen_)
-        SetFullScreen(false);
+    if (fullScreen_ && !borderless_)
+        SDL_SetWindowFullscreen(window_, 0);
     if (texture_)
         SDL_DestroyTexture(texture_);
     if (renderer_)
@@ -111,15 +200,52 @@ SdlBackend::~SdlBackend()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+SDL_Rect SdlBackend::UsableArea() const
+{
+    const int display = window_ ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : 0;
+    SDL_Rect area = {0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(display, &area) != 0 || area.w <= 0 || area.h <= 0)
+        area = ScreenArea();
+    return area;
+}
+
+SDL_Rect SdlBackend::ScreenArea() const
+{
+    const int display = window_ ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : 0;
+    SDL_Rect area = {0, 0, kDisplayWidth, kPictureLines};
+    SDL_GetDisplayBounds(display, &area);
+    return area;
+}
+
+void SdlBackend::PlaceWindow()
+{
+    const SDL_Rect usable = UsableArea();
+    int top = 0, left = 0, bottom = 0, right = 0;
+    // Known only once a window manager has framed the window; 0 without one.
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0;
+    const int room = std::max(1, PictureFactorFitting(usable.w - left - right, usable.h - top - bottom));
+    windowFactor_ = std::min(windowFactor_, room);
+    const int width = kDisplayWidth * windowFactor_;
+    const int height = kPictureLines * windowFactor_;
+    SDL_SetWindowSize(window_, width, height);
+    const int x = usable.x + left + std::max(0, (usable.w - left - right - width) / 2);
+    const int y = usable.y + top + std::max(0, (usable.h - top - bottom - height) / 2);
+    SDL_SetWindowPosition(window_, x, y);
+}
+
 void SdlBackend::Redraw()
 {
     if (!shownSurface_)
         return;
-    SDL_UpdateTexture(texture_, nullptr, shownSurface_, kDisplayLineBytes);
+    static uint8_t picture[kPictureLines][kDisplayWidth * 3];
+    for (int y = 0; y < kPictureLines; y++)
+        SurfaceLineToRgb(shownSurface_ + (kPictureTopLine + y) * kDisplayLineBytes, picture[y]);
+    SDL_UpdateTexture(texture_, nullptr, picture, kDisplayWidth * 3);
     int outWidth = 0;
     int outHeight = 0;
     SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight);
-    const DisplayRect fit = FitDisplay(outWidth, outHeight);
+    const DisplayRect fit = FitPicture(outWidth, outHeight);
     const SDL_Rect target = {fit.x, fit.y, fit.width, fit.height};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -135,25 +261,132 @@ void SdlBackend::Present(const uint8_t* surface)
 
 void SdlBackend::ShowWindow(bool show)
 {
-    if (show) {
-        SDL_ShowWindow(window_);
-        SDL_RaiseWindow(window_);
-    } else {
+    if (!show) {
         SDL_HideWindow(window_);
+        return;
     }
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+    if (shown_)
+        return;
+    shown_ = true;
+    if (fullScreen_) {
+        EnterFullScreen();
+    } else {
+        // The frame the window manager adds is known only now.
+        SDL_PumpEvents();
+        PlaceWindow();
+    }
+    ReportShape();
 }
 
 void SdlBackend::SetFullScreen(bool on)
 {
-    if (options_.window || on == fullScreen_)
-        return;
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        PlatformWarn("cannot switch full screen %s: %s; staying as it is", on ? "on" : "off", SDL_GetError());
-        return;
+    if (!options_.window)
+        SwitchFullScreen(on, Report::kQuietly);
+}
+
+bool SdlBackend::FullScreenTookEffect()
+{
+    // A window manager carries the switch out a little later; on a bare X
+    // server nobody does, while SDL believes it done. So the X server's
+    // answer decides where there is one: the window covers the whole
+    // screen, or the switch did not take.
+    const SDL_Rect screen = ScreenArea();
+    const uint32_t start = RealMilliseconds();
+    for (;;) {
+        SDL_PumpEvents();
+        SDL_Rect area = {0, 0, 0, 0};
+        if (!X11WindowArea(window_, &area)) {
+            SDL_GetWindowPosition(window_, &area.x, &area.y);
+            SDL_GetWindowSize(window_, &area.w, &area.h);
+        }
+        if (SDL_RectEquals(&area, &screen))
+            return true;
+        if (RealMilliseconds() - start >= kFullScreenSettleMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kSleepSliceMs));
     }
-    SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
+}
+
+void SdlBackend::EnterBorderless()
+{
+    if (!desktopModeRefused_)
+        PlatformInfo("display: the desktop full-screen mode did not take; using a borderless window the size of "
+                     "the screen");
+    desktopModeRefused_ = true;
+    SDL_SetWindowFullscreen(window_, 0);
+    const SDL_Rect screen = ScreenArea();
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+    SDL_RaiseWindow(window_);
+    borderless_ = true;
+}
+
+void SdlBackend::LeaveBorderless()
+{
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    borderless_ = false;
+    PlaceWindow();
+}
+
+void SdlBackend::EnterFullScreen()
+{
+    // A display that refused once is not asked again, so a toggle stays quick.
+    if (desktopModeRefused_ || SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0 ||
+        !FullScreenTookEffect())
+        EnterBorderless();
+}
+
+void SdlBackend::ReportShape()
+{
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const DisplayRect fit = FitPicture(width, height);
+    PlatformInfo("display: %s %d x %d, picture %d x %d at %d, %d", fullScreen_ ? "full screen" : "window", width,
+                 height, fit.width, fit.height, fit.x, fit.y);
+}
+
+void SdlBackend::SwitchFullScreen(bool on, Report report)
+{
+    if (on == fullScreen_)
+        return;
     fullScreen_ = on;
+    SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
+    // A hidden window takes the switch when it is shown (ShowWindow):
+    // without a window manager a switch made before that never happens.
+    if (!shown_)
+        return;
+    if (on) {
+        EnterFullScreen();
+    } else if (borderless_) {
+        LeaveBorderless();
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+        PlaceWindow();
+    }
+    if (report == Report::kShape)
+        ReportShape();
     Redraw();
+}
+
+void SdlBackend::Act(const InputAction& action)
+{
+    switch (action.kind) {
+    case InputAction::kQuit:
+        // Latched, so a tap between two polls is not lost.
+        RequestExit();
+        break;
+    case InputAction::kToggleFullScreen:
+        SwitchFullScreen(!fullScreen_, Report::kShape);
+        break;
+    case InputAction::kCommand:
+        PushPlayerCommand(action.command);
+        break;
+    case InputAction::kNone:
+        break;
+    }
 }
 
 void SdlBackend::PumpEvents()
@@ -165,9 +398,10 @@ void SdlBackend::PumpEvents()
             RequestExit();
             break;
         case SDL_KEYDOWN:
-            // Latched, so a tap between two polls is not lost.
-            if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE)
-                RequestExit();
+            Act(ActionForKey(event.key));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            Act(ActionForClick(event.button));
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE)
@@ -188,7 +422,7 @@ void SdlBackend::Sleep(uint32_t ms)
     for (;;) {
         PumpEvents();
         const uint32_t spent = RealMilliseconds() - start;
-        if (spent >= ms || ExitRequested())
+        if (spent >= ms || ExitRequested() || PlayerCommandWaiting())
             return;
         const uint32_t slice = ms - spent < kSleepSliceMs ? ms - spent : kSleepSliceMs;
         std::this_thread::sleep_for(std::chrono::milliseconds(slice));

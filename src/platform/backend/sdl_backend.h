@@ -1,7 +1,7 @@
-// The SDL backend: one window showing the surface as a 320 x 240 picture,
-// scaled by the largest whole factor that fits, centred on black; the
-// keyboard and the window's close button as input; real time; the default
-// audio device.
+// The SDL backend: one window showing the 320 x 176 picture at the largest
+// whole factor that fits, centred on black, full screen or in a window; the
+// keyboard and mouse as the viewer's controls (sdl_keys.h); real time; the
+// default audio device.
 #pragma once
 
 #include <memory>
@@ -10,12 +10,13 @@
 #include "platform/backend/backend.h"
 
 struct SdlBackendOptions {
-    bool window = false;  // a resizable window at `scale` instead of full screen
-    int scale = 3;        // window size factor
+    bool window = false;  // start in a window instead of full screen
+    int scale = 0;        // window size factor over the picture; 0: the largest that fits the screen
     bool mute = false;    // never open an audio device
 };
 
 // Opens SDL video and the window, still hidden. Null and *error set (one
-// line naming the thing and the reason) when no display can be reached, or
-// when SDL offers only a driver that shows nothing and the user did not ask for it.
+// line naming the display and the reason) when no display can be reached,
+// or when SDL offers only a driver that shows nothing and the user did not
+// ask for it.
 std::unique_ptr<PlatformBackend> OpenSdlBackend(const SdlBackendOptions& options, std::string* error);

@@ -8,7 +8,8 @@ constexpr int kDisplayLines = 240;
 constexpr int kDisplayLineBytes = kDisplayWidth * 2;
 constexpr int kDisplayBytes = kDisplayLineBytes * kDisplayLines;  // 153600
 
-// Where the program's picture lands: lines 30 to 205 (frame rows 0 to 175);
-// the bands above and below stay black. A recording may send these alone.
+// The picture that reaches the screen: lines 30 to 205; the lines above and
+// below are black bands on the handheld, and on a desktop simply the rest
+// of the screen.
 constexpr int kPictureTopLine = 30;
 constexpr int kPictureLines = 176;

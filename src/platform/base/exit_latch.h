@@ -2,7 +2,7 @@
 // wants the run to end pushes into it; the exit key reads it. Once set it
 // stays set until the next PlatformStartup.
 //
-// Pushed by: the backend (Escape, the window closed), the signal handlers
+// Pushed by: the backend (Q, Escape, the window closed), the signal handlers
 // below (SIGINT, SIGTERM, SIGHUP and every other catchable signal whose
 // default is to end the process), frame output (--exit-after reached, stdout
 // closed), recording (a broken output). Read by: the key-state query, the

@@ -10,6 +10,7 @@
 namespace {
 
 bool verbose = false;
+bool trace = false;
 
 // Each message is one line whatever the paths and names it quotes hold.
 void VPrint(const char* format, va_list args)
@@ -30,7 +31,17 @@ void VPrint(const char* format, va_list args)
 
 void PlatformLog(const char* format, ...)
 {
-    if (!verbose)
+    if (!trace)
+        return;
+    va_list args;
+    va_start(args, format);
+    VPrint(format, args);
+    va_end(args);
+}
+
+void PlatformInfo(const char* format, ...)
+{
+    if (!verbose && !trace)
         return;
     va_list args;
     va_start(args, format);
@@ -48,4 +59,8 @@ void PlatformWarn(const char* format, ...)
 
 void SetPlatformVerbose(bool on) { verbose = on; }
 
-bool PlatformVerbose() { return verbose; }
+void SetPlatformTrace(bool on) { trace = on; }
+
+bool PlatformVerbose() { return verbose || trace; }
+
+bool PlatformTracing() { return trace; }

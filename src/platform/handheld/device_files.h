@@ -4,10 +4,23 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-// Set by the entry point from --root, or left at the build's data directory.
+// Set by the entry point from --root; until then the default below.
 void SetDeviceRoot(const std::string& root);
 const std::string& DeviceRoot();
 
 // Host path of a device path under the current root.
 std::string HostPathFor(const std::string& devicePath);
+
+// Where the default data set may sit, found from the running executable
+// (/proc/self/exe), so an installed tree can be moved and no build path is
+// compiled in: first the installed place (<prefix>/share/velmora beside
+// <prefix>/bin), then the build tree's (<build>/data beside <build>/src).
+// Empty when the executable cannot be located.
+std::vector<std::string> DefaultDeviceRootCandidates();
+
+// The first candidate that holds "My Documents/Data", or the first
+// candidate when none does (so a message can name where it looked); "."
+// when there is no candidate at all. The default device root.
+std::string DefaultDeviceRoot();

@@ -1,6 +1,7 @@
 #include "platform/handheld/sound.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -32,10 +33,45 @@ void CatchUpCapture()
         capture.catchUp();
 }
 
+// A device that stops asking for sound (unplugged, its server gone) no
+// longer tells the time after this long.
+constexpr auto kDeviceSilentLimit = std::chrono::milliseconds(500);
+
+using SteadyClock = std::chrono::steady_clock;
+
 // Guards everything below against the audio device's callback thread.
 std::mutex soundMutex;
 bool initialised = false;
 int mixRate = 0;
+int deviceRate = 0;  // 0: no device pulls the mix
+bool paused = false;
+
+// How far the device has played, counted in frames of the mix that carried
+// the music (the silence mixed while paused does not count). Frames count
+// from the first mix after StartPlayedClock.
+struct PlayedClock {
+    bool originPending = false;
+    bool started = false;
+    int64_t frames = 0;         // mixed since the origin
+    int64_t lastMixFrom = 0;    // `frames` when the last mix began
+    int lastMixFrames = 0;      // what it added (0 while paused)
+    int lastMixLength = 0;      // frames it filled, counted or not: one device buffer
+    SteadyClock::time_point lastMixAt;
+} played;
+
+void CountPlayedFrames(int frames)
+{
+    const auto now = SteadyClock::now();
+    if (played.originPending) {
+        played = PlayedClock();
+        played.started = true;
+    }
+    played.lastMixAt = now;
+    played.lastMixFrom = played.frames;
+    played.lastMixLength = frames;
+    played.lastMixFrames = paused ? 0 : frames;
+    played.frames += played.lastMixFrames;
+}
 std::vector<MusicModule*> liveModules;
 std::vector<SoundStream*> liveStreams;
 std::vector<std::string>* callLog = nullptr;
@@ -65,7 +101,7 @@ std::string Quoted(const char* name) { return name ? "\"" + std::string(name) + 
 void Record(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Record(const char* format, ...)
 {
-    if (!callLog && !PlatformVerbose())
+    if (!callLog && !PlatformTracing())
         return;
     char line[1024];
     va_list args;
@@ -102,15 +138,22 @@ bool FSOUND_Init(int rate, int maxSoftwareChannels, unsigned flags)
     Record("FSOUND_Init(%d, %d, %u)", rate, maxSoftwareChannels, flags);
     {
         std::lock_guard<std::mutex> lock(soundMutex);
-        // A recording mixes at its own rate whatever the program asks for.
-        mixRate = capture.rate > 0 ? capture.rate : rate > 0 ? rate : 44100;
+        // Whatever rate the program asks for, the mix runs at the recording's
+        // rate, live at the device's own where it takes no other: live and
+        // recorded music are the same samples.
+        mixRate = capture.rate > 0 ? capture.rate : kPreferredMixRate;
         initialised = true;
     }
-    if (capture.rate == 0 && ActiveBackend().OpenAudio(mixRate, MixSound)) {
-        // The audio callback must never pay for building a player.
+    if (capture.rate == 0) {
+        const int rateOfDevice = ActiveBackend().OpenAudio(kPreferredMixRate, MixSound);
         std::lock_guard<std::mutex> lock(soundMutex);
-        for (MusicModule* song : liveModules)
-            BuildModulePlayer(song);
+        if (rateOfDevice > 0) {
+            mixRate = rateOfDevice;
+            deviceRate = rateOfDevice;
+            // The audio callback must never pay for building a player.
+            for (MusicModule* song : liveModules)
+                BuildModulePlayer(song);
+        }
     }
     return true;
 }
@@ -270,6 +313,7 @@ void FSOUND_Close()
     ActiveBackend().CloseAudio();
     std::lock_guard<std::mutex> lock(soundMutex);
     initialised = false;
+    deviceRate = 0;
     // What the program left playing is stopped, not freed: it may still
     // hold the handles.
     for (MusicModule* song : liveModules)
@@ -282,10 +326,11 @@ void MixSound(int16_t* out, int frames)
 {
     int32_t mix[kMixChunkFrames * 2];
     std::lock_guard<std::mutex> lock(soundMutex);
+    CountPlayedFrames(frames);
     while (frames > 0) {
         int chunk = std::min(frames, kMixChunkFrames);
         std::fill(mix, mix + chunk * 2, 0);
-        if (initialised) {
+        if (initialised && !paused) {
             for (MusicModule* song : liveModules)
                 if (song->playing)
                     RenderModule(song, mix, chunk, mixRate);
@@ -298,6 +343,50 @@ void MixSound(int16_t* out, int frames)
         out += chunk * 2;
         frames -= chunk;
     }
+}
+
+void PauseSoundMix(bool on)
+{
+    CatchUpCapture();
+    std::lock_guard<std::mutex> lock(soundMutex);
+    paused = on;
+}
+
+bool SoundMixPaused()
+{
+    std::lock_guard<std::mutex> lock(soundMutex);
+    return paused;
+}
+
+bool StartPlayedClock()
+{
+    std::lock_guard<std::mutex> lock(soundMutex);
+    played = PlayedClock();
+    played.originPending = deviceRate != 0;
+    return played.originPending;
+}
+
+bool PlayedMicroseconds(int64_t* microseconds)
+{
+    std::lock_guard<std::mutex> lock(soundMutex);
+    if (deviceRate == 0 || (!played.started && !played.originPending))
+        return false;
+    if (!played.started) {
+        // The first buffer after the origin has not been asked for yet.
+        *microseconds = -1;
+        return true;
+    }
+    const auto now = SteadyClock::now();
+    if (now - played.lastMixAt > kDeviceSilentLimit)
+        return false;
+    // The device plays one buffer while the next is mixed: what is heard now
+    // is a buffer behind the last mix, moving on with the clock in between.
+    const int64_t since = std::chrono::duration_cast<std::chrono::microseconds>(now - played.lastMixAt).count();
+    const int64_t mixed = played.lastMixFrom * 1000000 / deviceRate;
+    const int64_t advanced = std::min<int64_t>(since, int64_t{played.lastMixFrames} * 1000000 / deviceRate);
+    const int64_t buffer = int64_t{played.lastMixLength} * 1000000 / deviceRate;
+    *microseconds = mixed + advanced - buffer;
+    return true;
 }
 
 int SoundMixRate()
@@ -340,4 +429,7 @@ void ShutdownSound()
     liveModules.clear();
     liveStreams.clear();
     initialised = false;
+    deviceRate = 0;
+    paused = false;
+    played = PlayedClock();
 }

@@ -1,9 +1,14 @@
 // The other side of the sound calls: the mix of whatever the program left
 // playing, for the listeners that pull it (the backend's audio device, a
-// recording) and for the layer's start-up and shutdown.
+// recording), for the live player (pause, the device's played position)
+// and for the layer's start-up and shutdown.
 #pragma once
 
 #include <cstdint>
+
+// What the mix runs at, whatever FSOUND_Init is given: the recording's rate,
+// and live the device's where it takes it (else the device's own).
+constexpr int kPreferredMixRate = 48000;
 
 // Mixes the next `frames` stereo frames of whatever plays into `out`
 // (interleaved int16, silence when nothing plays) at the rate FSOUND_Init
@@ -12,6 +17,20 @@
 // clock.
 void MixSound(int16_t* out, int frames);
 int SoundMixRate();
+
+// Called by the live player. While paused the mix is silence and nothing
+// that plays moves on; resumed, everything goes on from where it stopped.
+void PauseSoundMix(bool paused);
+bool SoundMixPaused();
+
+// The audio device's clock, for the live player to follow: call
+// StartPlayedClock right after the music is started; from the next buffer
+// the device asks for, PlayedMicroseconds tells how much of the mix it has
+// played since (below 0 until the first buffer is heard), counting only what was mixed while not paused. False when no device
+// pulls the mix, or it has not asked for sound for half a second.
+// StartPlayedClock is false when no device pulls the mix.
+bool StartPlayedClock();
+bool PlayedMicroseconds(int64_t* microseconds);
 
 // Called by a recording. While attached, FSOUND_Init mixes at `rate`
 // whatever the program asks, opens no audio device, and every call that

@@ -25,7 +25,7 @@
 #include "platform/output/record_progress.h"
 #include "platform/output/sound_capture.h"
 #include "platform/output/soundtrack_writer.h"
-#include "platform/output/surface_rgb.h"
+#include "platform/base/surface_rgb.h"
 #include "platform/output/video_recorder.h"
 
 namespace fs = std::filesystem;

@@ -12,7 +12,7 @@
 
 #include "platform/base/display_layout.h"
 #include "platform/base/replace_files.h"
-#include "platform/output/surface_rgb.h"
+#include "platform/base/surface_rgb.h"
 
 namespace {
 
@@ -58,9 +58,29 @@ mode_t FrameMode(const std::string& path)
     return NewOutputMode();
 }
 
+// Gives the finished file the name only if nothing holds it, in one step:
+// a rename that refuses to replace, or a hard link where the file system
+// has no such rename. errno EEXIST when the name is taken.
+bool TakeFreeName(const std::string& temporary, const std::string& path)
+{
+    if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (link(temporary.c_str(), path.c_str()) != 0)
+        return false;
+    unlink(temporary.c_str());
+    return true;
+}
+
 } // namespace
 
 bool WriteSurfacePng(const std::string& path, const uint8_t* surface, std::string* error)
+{
+    return WriteSurfacePng(path, surface, PngTarget::kReplace, error) == PngWritten::kYes;
+}
+
+PngWritten WriteSurfacePng(const std::string& path, const uint8_t* surface, PngTarget target, std::string* error)
 {
     // Written to a new hidden file beside the target and renamed, so no
     // half-written file ever carries the final name, nothing planted under a
@@ -70,7 +90,7 @@ bool WriteSurfacePng(const std::string& path, const uint8_t* surface, std::strin
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         *error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
+        return PngWritten::kNo;
     }
     // mkostemp makes it private.
     fchmod(fd, FrameMode(path));
@@ -79,7 +99,7 @@ bool WriteSurfacePng(const std::string& path, const uint8_t* surface, std::strin
         *error = "cannot write " + path + ": " + std::strerror(errno);
         close(fd);
         unlink(temporary.c_str());
-        return false;
+        return PngWritten::kNo;
     }
     const char* failure = nullptr;
     bool written = WritePng(file, surface, &failure);
@@ -91,13 +111,23 @@ bool WriteSurfacePng(const std::string& path, const uint8_t* surface, std::strin
         written = false;
         failure = std::strerror(errno);
     }
-    if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (written && target == PngTarget::kReplace && std::rename(temporary.c_str(), path.c_str()) != 0) {
         written = false;
         failure = std::strerror(errno);
+    }
+    if (written && target == PngTarget::kNewOnly) {
+        if (!TakeFreeName(temporary, path)) {
+            if (errno == EEXIST) {
+                unlink(temporary.c_str());
+                return PngWritten::kNameTaken;
+            }
+            written = false;
+            failure = std::strerror(errno);
+        }
     }
     if (!written) {
         unlink(temporary.c_str());
         *error = "cannot write " + path + ": " + failure;
     }
-    return written;
+    return written ? PngWritten::kYes : PngWritten::kNo;
 }

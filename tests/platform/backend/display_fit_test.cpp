@@ -2,22 +2,36 @@
 
 #include "platform/backend/display_fit.h"
 
-TEST(DisplayFit, LargestWholeFactorCentred)
+// The picture is the 320 x 176 part of the surface; the bands are not scaled.
+TEST(DisplayFit, LargestWholeFactorOfThePictureCentred)
 {
     struct {
         int width, height;
         DisplayRect expected;
     } cases[] = {
-        {320, 240, {0, 0, 320, 240}},      {960, 720, {0, 0, 960, 720}},
-        {1920, 1080, {320, 60, 1280, 960}}, {1366, 768, {203, 24, 960, 720}},
-        {639, 479, {159, 119, 320, 240}},   {800, 480, {80, 0, 640, 480}},
-        {300, 200, {-10, -20, 320, 240}},
+        {1920, 1080, {0, 12, 1920, 1056}},  // 6x: 97.8 % of the screen
+        {1280, 800, {0, 48, 1280, 704}},    // 4x
+        {1024, 600, {32, 36, 960, 528}},    // 3x
+        {1366, 768, {43, 32, 1280, 704}},   // 4x, wide and short
+        {320, 176, {0, 0, 320, 176}},       {960, 528, {0, 0, 960, 528}},
+        {639, 351, {159, 87, 320, 176}},    // just short of 2x both ways
+        {640, 351, {160, 87, 320, 176}},    // the height alone decides
+        {3840, 2160, {0, 24, 3840, 2112}},  // 12x
+        {300, 100, {-10, -38, 320, 176}},   // not even 1x fits: centred all the same
     };
     for (const auto& c : cases) {
-        DisplayRect fit = FitDisplay(c.width, c.height);
+        DisplayRect fit = FitPicture(c.width, c.height);
         EXPECT_EQ(fit.x, c.expected.x) << c.width << "x" << c.height;
         EXPECT_EQ(fit.y, c.expected.y) << c.width << "x" << c.height;
         EXPECT_EQ(fit.width, c.expected.width) << c.width << "x" << c.height;
         EXPECT_EQ(fit.height, c.expected.height) << c.width << "x" << c.height;
     }
+}
+
+TEST(DisplayFit, FactorThatFitsAnArea)
+{
+    EXPECT_EQ(PictureFactorFitting(1920, 1080), 6);
+    EXPECT_EQ(PictureFactorFitting(1024, 600 - 30), 3);  // a panel's worth less
+    EXPECT_EQ(PictureFactorFitting(319, 1000), 0);
+    EXPECT_EQ(PictureFactorFitting(1000, 175), 0);
 }

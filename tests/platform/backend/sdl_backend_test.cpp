@@ -3,7 +3,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <cstdlib>
 
 #include "platform/base/exit_latch.h"
@@ -16,6 +18,7 @@
 #include "platform/handheld/sound_test_hooks.h"
 #include "platform/output/frame_output.h"
 #include "platform/output/sound_capture.h"
+#include "support/binary_runner.h"
 #include "support/platform_fixtures.h"
 
 namespace {
@@ -62,7 +65,7 @@ TEST_F(WindowTest, WindowAtScaleShowsFramesUntilExitAfter)
 {
     PlatformOptions options;
     options.window = true;
-    options.scale = 2;
+    options.windowScale = 2;
     options.exitAfter = 3;
     Start(options);
     EXPECT_FALSE(ClockIsVirtual());
@@ -74,8 +77,8 @@ TEST_F(WindowTest, WindowAtScaleShowsFramesUntilExitAfter)
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window, &width, &height);
-    EXPECT_EQ(width, 640);
-    EXPECT_EQ(height, 480);
+    EXPECT_EQ(width, 640) << "the 320 x 176 picture at 2x";
+    EXPECT_EQ(height, 352);
     EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u) << "a window run ignores the switch";
     EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN, 0u);
 
@@ -148,7 +151,43 @@ TEST_F(WindowTest, SoundPlaysThroughTheDummyDevice)
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     SetSoundCallLog(nullptr);
     EXPECT_EQ(calls.size(), 7u);
-    EXPECT_EQ(SoundMixRate(), 22050);
+    EXPECT_EQ(SoundMixRate(), 48000) << "the device's rate, whatever the program asks";
+}
+
+// The device's clock: it counts what the device asked for since it was
+// started, moving with real time, and stands still while the music is paused.
+TEST_F(WindowTest, TheDevicesPlayedClockFollowsTheDeviceAndPauses)
+{
+    Start(PlatformOptions());
+    FSOUND_Init(22050, 16, 0);
+    ASSERT_TRUE(StartPlayedClock());
+    const auto since = [](std::chrono::steady_clock::time_point start) {
+        return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    };
+    int64_t first = 0;
+    ASSERT_TRUE(WaitFor([&] { return PlayedMicroseconds(&first) && first >= 0; }, 2));
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int64_t later = 0;
+    ASSERT_TRUE(PlayedMicroseconds(&later));
+    // The dummy device asks on SDL's timer: within a few buffers of real time.
+    EXPECT_NEAR(later - first, since(start), 60000);
+
+    PauseSoundMix(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the buffer under way plays out
+    int64_t held = 0;
+    ASSERT_TRUE(PlayedMicroseconds(&held));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    int64_t stillHeld = 0;
+    ASSERT_TRUE(PlayedMicroseconds(&stillHeld)) << "a paused device still counts as playing";
+    EXPECT_EQ(stillHeld, held);
+    PauseSoundMix(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    int64_t resumed = 0;
+    ASSERT_TRUE(PlayedMicroseconds(&resumed));
+    EXPECT_GT(resumed, held + 100000);
+    FSOUND_Close();
+    EXPECT_FALSE(PlayedMicroseconds(&resumed)) << "no device, no clock";
 }
 
 // The device's callback must never pay for building a module's player, so

@@ -108,9 +108,11 @@ TEST_F(SoundTest, NonModuleFallsBackToStream)
     MusicHandles handles = StartMusicLikeTheDemo();
     EXPECT_EQ(handles.song, nullptr);
     ASSERT_NE(handles.stream, nullptr);
-    // Resampled to the 22050 Hz mix: about 2206 frames of sound, then silence.
-    EXPECT_GT(PeakOf(2150), 10000);
-    PeakOf(100);
+    // Resampled to the 48000 Hz mix, whatever FSOUND_Init was given: about
+    // 4800 frames of sound, then silence.
+    EXPECT_EQ(SoundMixRate(), kPreferredMixRate);
+    EXPECT_GT(PeakOf(4700), 10000);
+    PeakOf(200);
     EXPECT_EQ(PeakOf(1000), 0) << "the stream has ended";
     FMUSIC_SetOrder(handles.song, 7);
     StopMusicLikeTheDemo(handles);
@@ -255,5 +257,40 @@ TEST_F(SoundTest, MasterVolumeScalesTheModule)
     FMUSIC_SetMasterVolume(song, 128);
     EXPECT_GT(PeakOf(4410), 1000);
     FMUSIC_FreeSong(song);
+    FSOUND_Close();
+}
+
+// Paused, the mix is silence and nothing moves on: resumed, the music goes on
+// from the sample where it stopped, as if the pause had never been.
+TEST_F(SoundTest, PauseHoldsTheMusicWhereItStopped)
+{
+    WriteBytes(MusicFile(), TinyXm(10));
+    constexpr int kFrames = 4000;
+    std::vector<int16_t> straight(kFrames * 2), paused(kFrames * 2), silence(kFrames * 2, 1);
+    for (bool pause : {false, true}) {
+        MusicHandles handles = StartMusicLikeTheDemo();
+        ASSERT_NE(handles.song, nullptr);
+        std::vector<int16_t>& out = pause ? paused : straight;
+        MixSound(out.data(), kFrames / 2);
+        if (pause) {
+            PauseSoundMix(true);
+            EXPECT_TRUE(SoundMixPaused());
+            MixSound(silence.data(), kFrames);
+            PauseSoundMix(false);
+        }
+        MixSound(out.data() + kFrames, kFrames / 2);
+        StopMusicLikeTheDemo(handles);
+    }
+    EXPECT_TRUE(std::all_of(silence.begin(), silence.end(), [](int16_t s) { return s == 0; }));
+    EXPECT_EQ(paused, straight);
+    EXPECT_GT(*std::max_element(straight.begin(), straight.end()), 1000) << "something played";
+}
+
+TEST_F(SoundTest, WithoutADeviceThereIsNoPlayedClock)
+{
+    StartMusicLikeTheDemo();
+    EXPECT_FALSE(StartPlayedClock());
+    int64_t played = 0;
+    EXPECT_FALSE(PlayedMicroseconds(&played));
     FSOUND_Close();
 }

@@ -15,7 +15,7 @@
 #include "platform/output/record_format.h"
 #include "platform/output/record_progress.h"
 #include "platform/output/sound_capture.h"
-#include "platform/output/surface_rgb.h"
+#include "platform/base/surface_rgb.h"
 #include "support/platform_fixtures.h"
 
 TEST(SurfaceRgb, ChannelsWidenByRepeatingTheirTopBits)

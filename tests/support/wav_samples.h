@@ -1,4 +1,5 @@
-// Reading a WAV file back as interleaved 16-bit samples.
+// Test support: a sound file's interleaved 16-bit samples through
+// libsndfile; empty when it cannot be read.
 #pragma once
 
 #include <sndfile.h>
@@ -7,7 +8,6 @@
 #include <string>
 #include <vector>
 
-// Empty and info zeroed when the file cannot be read.
 inline std::vector<int16_t> ReadWav(const std::string& path, SF_INFO* info)
 {
     *info = {};

@@ -1,4 +1,4 @@
-#include "platform/output/surface_rgb.h"
+#include "platform/base/surface_rgb.h"
 
 #include "platform/base/display_layout.h"
 

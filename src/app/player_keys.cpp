@@ -1,0 +1,36 @@
+#include "app/player_keys.h"
+
+#include "app/timeline.h"
+#include "platform/handheld/gx.h"
+#include "platform/output/screenshot.h"
+
+bool AnswerPlayerCommands(PlayerControls& player, int shownFrame)
+{
+    PlayerCommand command;
+    while (TakePlayerCommand(&command)) {
+        switch (command.kind) {
+        case PlayerCommandKind::kTogglePause:
+            player.clock.SetPaused(!player.clock.Paused());
+            break;
+        case PlayerCommandKind::kScreenshot:
+            SaveScreenshot(DisplaySurface(), shownFrame);
+            break;
+        case PlayerCommandKind::kSeekForward:
+        case PlayerCommandKind::kSeekBack:
+        case PlayerCommandKind::kSeekHome:
+        case PlayerCommandKind::kSeekChapter:
+            if (player.takesSeeks)
+                player.seeks.push_back(command);
+            break;
+        }
+    }
+    return !player.seeks.empty();
+}
+
+void WaitForNextFrame(PlayerControls& player, int shownFrame)
+{
+    while (player.clock.WaitUntil(FrameTimeMs(shownFrame + 1)) == PlayerClock::WaitEnd::kCommand) {
+        if (AnswerPlayerCommands(player, shownFrame))
+            return;
+    }
+}

@@ -1,0 +1,29 @@
+// The viewer's commands in a live run (base/player_commands.h), answered
+// between frames and while the player waits for the next one: Space pauses
+// and resumes, S and F12 save the picture on screen. Seeks are the
+// driver's: they are handed on, or dropped when the driver takes none.
+#pragma once
+
+#include <deque>
+
+#include "app/player_clock.h"
+#include "platform/base/player_commands.h"
+
+struct PlayerControls {
+    PlayerClock clock;
+    // Seeks waiting for the driver, oldest first.
+    std::deque<PlayerCommand> seeks;
+    // Set by a driver that answers seeks; otherwise they are dropped, so a
+    // wait never returns early for one nobody will take.
+    bool takesSeeks = false;
+};
+
+// Answers every command waiting; `shownFrame` is the frame on screen.
+// True when a seek now waits for the driver.
+bool AnswerPlayerCommands(PlayerControls& player, int shownFrame);
+
+// After frame `shownFrame` is presented (and noted with the clock's
+// NoteShown): waits until the timeline reaches the next frame's time,
+// answering commands meanwhile. Returns early when a
+// seek waits for the driver or an exit is requested.
+void WaitForNextFrame(PlayerControls& player, int shownFrame);

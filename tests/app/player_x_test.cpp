@@ -1,0 +1,295 @@
+// The live player under a real X server (Xvfb), bare and with a window
+// manager: full screen fills the screen with the picture, the keys do what
+// they say when sent as real key events, and a window fits the screen.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "support/binary_runner.h"
+#include "support/rgb_png.h"
+#include "support/scratch_dir.h"
+#include "support/x_display.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPictureTop = 30;  // surface line of the picture's first row
+constexpr int kPictureWidth = 320;
+constexpr int kPictureLines = 176;
+
+struct ScreenSetup {
+    int width, height;
+    XDisplay::Manager manager;
+    int factor;  // the picture's whole factor in full screen
+};
+
+std::string Describe(const ScreenSetup& s)
+{
+    return std::to_string(s.width) + "x" + std::to_string(s.height) +
+           (s.manager == XDisplay::Manager::kOpenbox ? " with openbox" : " bare");
+}
+
+void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+// The surface PNG's picture enlarged by `factor` with nearest neighbour and
+// centred on black, compared with the screen pixel for pixel.
+testing::AssertionResult ShowsPictureFilled(const Screen& screen, const std::string& png, int factor)
+{
+    int width = 0, height = 0;
+    const std::vector<uint8_t> surface = ReadRgbPng(png, &width, &height);
+    if (surface.empty() || width != kPictureWidth || height != 240)
+        return testing::AssertionFailure() << "cannot read " << png;
+    const int left = (screen.width - kPictureWidth * factor) / 2;
+    const int top = (screen.height - kPictureLines * factor) / 2;
+    int wrong = 0;
+    std::ostringstream first;
+    for (int y = 0; y < screen.height; y++) {
+        for (int x = 0; x < screen.width; x++) {
+            uint32_t expected = 0;
+            const int px = x - left, py = y - top;
+            if (px >= 0 && py >= 0 && px < kPictureWidth * factor && py < kPictureLines * factor) {
+                const size_t i = (static_cast<size_t>(kPictureTop + py / factor) * kPictureWidth + px / factor) * 3;
+                expected = uint32_t{surface[i]} << 16 | uint32_t{surface[i + 1]} << 8 | surface[i + 2];
+            }
+            const uint32_t shown = screen.At(x, y);
+            if (shown != expected && wrong++ == 0)
+                first << " first at (" << x << ", " << y << "): shown " << std::hex << shown << ", expected "
+                      << expected << std::dec;
+        }
+    }
+    if (wrong == 0)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << wrong << " pixels differ;" << first.str();
+}
+
+// "WxH" of a window as X has it now.
+std::string Geometry(const XDisplay& x, unsigned long window)
+{
+    const std::string out = x.Run("xdotool getwindowgeometry " + std::to_string(window));
+    const size_t at = out.find("Geometry: ");
+    if (at == std::string::npos)
+        return out;
+    const size_t from = at + std::string("Geometry: ").size();
+    return out.substr(from, out.find('\n', from) - from);
+}
+
+bool GeometryBecomes(const XDisplay& x, unsigned long window, const std::string& size)
+{
+    return WaitFor([&] { return Geometry(x, window) == size; }, 5);
+}
+
+// The screenshot names in a directory.
+std::vector<std::string> Pictures(const fs::path& directory)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory))
+        if (entry.path().extension() == ".png")
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What --frames writes for one frame of a headless run.
+std::string FramesOutput(int frame, const ScratchDir& scratch)
+{
+    const std::string dir = scratch / ("frames-" + std::to_string(frame));
+    const Result run = RunVelmora({"--headless", "--frames", dir, "--exit-after", std::to_string(frame + 1)});
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%04d.png", frame);
+    return run.status == 0 ? ReadAll(dir + name) : std::string();
+}
+
+// Reads checksum lines until frame `frame` has been presented.
+bool ReadUntilFrame(RunningVelmora& run, int frame)
+{
+    for (std::string line; run.ReadLine(line);)
+        if (std::atoi(line.c_str()) >= frame)
+            return true;
+    return false;
+}
+
+class PlayerOnX : public testing::TestWithParam<ScreenSetup> {};
+
+} // namespace
+
+// Full screen, paused, shows the frame scaled by the whole factor and
+// centred; Space freezes it; S saves it as --frames would, never over an
+// earlier picture; F toggles full screen; Q quits with status 0.
+TEST_P(PlayerOnX, FullScreenFillsTheScreenAndTheKeysWork)
+{
+    const ScreenSetup setup = GetParam();
+    SCOPED_TRACE(Describe(setup));
+    XDisplay x(setup.width, setup.height, setup.manager);
+    ASSERT_TRUE(x.ok()) << x.problem();
+    ScratchDir scratch("player");
+    const std::string shots = scratch / "shots";
+    fs::create_directory(shots);
+    // --exit-after bounds a run whose keys fail; a paused run presents nothing.
+    RunningVelmora run({"--mute", "--checksums", "--exit-after", "400"}, {x.Environment(), XDisplay::kNoLeakCheck}, shots);
+    const unsigned long window = x.WaitForWindow(10);
+    ASSERT_NE(window, 0u);
+    const std::string screenSize = std::to_string(setup.width) + "x" + std::to_string(setup.height);
+    EXPECT_TRUE(GeometryBecomes(x, window, screenSize)) << Geometry(x, window);
+
+    ASSERT_TRUE(ReadUntilFrame(run, 40));
+    x.Key("space");
+    Pause(0.3);
+    x.Key("s");
+    ASSERT_TRUE(WaitFor([&] { return Pictures(shots).size() == 1; }, 5));
+    const std::string picture = Pictures(shots)[0];
+    int frame = -1;
+    char rest[8] = {};
+    ASSERT_EQ(std::sscanf(picture.c_str(), "velmora-%4d%7s", &frame, rest), 2) << picture;
+    ASSERT_EQ(picture, "velmora-" + picture.substr(8, 4) + ".png");
+    EXPECT_GE(frame, 40);
+
+    const Screen paused = x.Shot();
+    Pause(1.0);
+    const Screen later = x.Shot();
+    ASSERT_EQ(paused.width, setup.width);
+    EXPECT_TRUE(paused.rgb == later.rgb) << "Space pauses the picture";
+    EXPECT_TRUE(ShowsPictureFilled(paused, shots + "/" + picture, setup.factor));
+    const std::string saved = ReadAll(shots + "/" + picture);
+    EXPECT_EQ(saved, FramesOutput(frame, scratch)) << "the screenshot is what --frames writes for frame " << frame;
+
+    x.Key("s");
+    const std::string second = "velmora-" + picture.substr(8, 4) + "-2.png";
+    ASSERT_TRUE(WaitFor([&] { return Pictures(shots).size() == 2; }, 5));
+    EXPECT_EQ(ReadAll(shots + "/" + second), saved) << "a second press keeps the first picture";
+    EXPECT_EQ(ReadAll(shots + "/" + picture), saved);
+
+    x.Key("f");
+    EXPECT_TRUE(WaitFor([&] { return Geometry(x, window) != screenSize; }, 5)) << "F leaves full screen";
+    x.Key("f");
+    EXPECT_TRUE(GeometryBecomes(x, window, screenSize)) << "F comes back to full screen";
+    Pause(0.3);
+    EXPECT_TRUE(ShowsPictureFilled(x.Shot(), shots + "/" + picture, setup.factor)) << "still paused, refilled";
+
+    x.Key("q");
+    ASSERT_TRUE(WaitFor([&] { return run.Ended(); }, 10)) << "Q quits";
+    const Result result = run.Wait();
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err,
+              "velmora: saved the picture as ./" + picture + "\nvelmora: saved the picture as ./" + second + "\n")
+        << "nothing but the two pictures is reported";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PlayerOnX,
+                         testing::Values(ScreenSetup{1920, 1080, XDisplay::Manager::kNone, 6},
+                                         ScreenSetup{1920, 1080, XDisplay::Manager::kOpenbox, 6},
+                                         ScreenSetup{1280, 800, XDisplay::Manager::kNone, 4},
+                                         ScreenSetup{1280, 800, XDisplay::Manager::kOpenbox, 4}),
+                         [](const testing::TestParamInfo<ScreenSetup>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+                                    (info.param.manager == XDisplay::Manager::kOpenbox ? "Openbox" : "Bare");
+                         });
+
+// Every way of toggling full screen, in a window run under a window manager.
+TEST(PlayerKeys, FullScreenTogglesByEveryKeyAndDoubleClick)
+{
+    XDisplay x(1280, 800, XDisplay::Manager::kOpenbox);
+    ASSERT_TRUE(x.ok()) << x.problem();
+    RunningVelmora run({"--window", "--scale", "2", "--mute", "--exit-after", "400"}, {x.Environment(), XDisplay::kNoLeakCheck});
+    const unsigned long window = x.WaitForWindow(10);
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(GeometryBecomes(x, window, "640x352")) << Geometry(x, window);
+    const std::string id = std::to_string(window);
+    for (const std::string toggle : {"key f", "key F11", "key alt+Return", "click"}) {
+        SCOPED_TRACE(toggle);
+        for (const char* size : {"1280x800", "640x352"}) {
+            if (toggle == "click") {
+                x.Run("xdotool mousemove --window " + id + " 100 100");
+                Pause(0.2);
+                x.Run("xdotool click --repeat 2 --delay 50 1");
+            } else
+                x.Run("xdotool " + toggle);
+            EXPECT_TRUE(GeometryBecomes(x, window, size)) << Geometry(x, window);
+        }
+    }
+    x.Key("Escape");
+    ASSERT_TRUE(WaitFor([&] { return run.Ended(); }, 10)) << "Escape quits";
+    EXPECT_EQ(run.Wait().status, 0);
+}
+
+// A window never larger than the usable screen nor placed off it, whatever
+// the scale asked for; the default is the largest whole factor that fits.
+TEST(PlayerWindow, FitsTheScreenWithItsFrame)
+{
+    XDisplay x(1024, 600, XDisplay::Manager::kOpenbox);
+    ASSERT_TRUE(x.ok()) << x.problem();
+    struct Case {
+        std::vector<std::string> args;
+        std::string size;
+        bool warned;
+    } cases[] = {
+        {{}, "960x528", false},
+        {{"--scale", "2"}, "640x352", false},
+        {{"--scale", "5"}, "960x528", true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--window", "--mute", "--exit-after", "400"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.args.empty() ? "default" : c.args[1]);
+        RunningVelmora run(args, {x.Environment(), XDisplay::kNoLeakCheck});
+        const unsigned long window = x.WaitForWindow(10);
+        ASSERT_NE(window, 0u);
+        EXPECT_TRUE(GeometryBecomes(x, window, c.size)) << Geometry(x, window);
+        Pause(0.3);
+        // The window's place on the root and the frame the manager gave it.
+        const std::string info = x.Run("xwininfo -id " + std::to_string(window));
+        const std::string extents = x.Run("xprop -id " + std::to_string(window) + " _NET_FRAME_EXTENTS");
+        int left = 0, top = 0, fl = 0, fr = 0, ft = 0, fb = 0;
+        const size_t xAt = info.find("Absolute upper-left X:");
+        const size_t yAt = info.find("Absolute upper-left Y:");
+        ASSERT_NE(xAt, std::string::npos) << info;
+        ASSERT_NE(yAt, std::string::npos) << info;
+        left = std::atoi(info.c_str() + xAt + 22);
+        top = std::atoi(info.c_str() + yAt + 22);
+        if (const size_t at = extents.find("= "); at != std::string::npos)
+            std::sscanf(extents.c_str() + at, "= %d, %d, %d, %d", &fl, &fr, &ft, &fb);
+        const int width = std::stoi(c.size.substr(0, c.size.find('x')));
+        const int height = std::stoi(c.size.substr(c.size.find('x') + 1));
+        EXPECT_GE(left - fl, 0) << info << extents;
+        EXPECT_GE(top - ft, 0) << info << extents;
+        EXPECT_LE(left + width + fr, 1024) << info << extents;
+        EXPECT_LE(top + height + fb, 600) << info << extents;
+        x.Key("q");
+        ASSERT_TRUE(WaitFor([&] { return run.Ended(); }, 10));
+        const Result result = run.Wait();
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err.find("--scale 5 does not fit the screen") != std::string::npos, c.warned) << result.err;
+    }
+}
+
+// No display to reach: the display is named, in one line, and no library
+// adds its own.
+TEST(PlayerFailures, AnUnreachableDisplayIsNamed)
+{
+    // SDL's X11 start-up leaves the D-Bus library's memory behind.
+    const Result run = RunVelmora({"--window", "--mute"},
+                                  std::string("DISPLAY=:55 WAYLAND_DISPLAY= XDG_RUNTIME_DIR= ") + XDisplay::kNoLeakCheck);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "velmora: cannot open display \":55\"; run 'velmora --headless' to play without a display, "
+                       "or 'velmora --record FILE.mp4' for a video\n");
+}
+
+// No sound device (this machine has no card for ALSA): one warning and
+// nothing from the libraries.
+TEST(PlayerFailures, AMissingSoundDeviceIsOneWarning)
+{
+    XDisplay x(640, 480, XDisplay::Manager::kNone);
+    ASSERT_TRUE(x.ok()) << x.problem();
+    const Result run = RunVelmora({"--window", "--exit-after", "3"},
+                                  x.Environment() + " SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=/dev/null " + XDisplay::kNoLeakCheck);
+    EXPECT_EQ(run.status, 0);
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_EQ(lines[0].rfind("velmora: no audio device (", 0), 0u) << run.err;
+    EXPECT_NE(lines[0].find("playing without sound"), std::string::npos) << run.err;
+}

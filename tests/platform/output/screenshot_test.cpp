@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/handheld/gx.h"
+#include "platform/output/screenshot.h"
+#include "platform/output/surface_png.h"
+#include "support/platform_fixtures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Surfaces that differ, so a file tells which one it holds.
+std::vector<uint8_t> Surface(uint8_t fill) { return std::vector<uint8_t>(kDisplayBytes, fill); }
+
+std::string PngOf(const std::vector<uint8_t>& surface, const ScratchDir& scratch)
+{
+    const std::string path = scratch / "reference.png";
+    std::string error;
+    EXPECT_TRUE(WriteSurfacePng(path, surface.data(), &error)) << error;
+    const std::string bytes = ReadAll(path);
+    fs::remove(path);
+    return bytes;
+}
+
+} // namespace
+
+// Each picture of a frame gets the next free name; nothing is ever replaced,
+// whatever holds a name (an earlier picture, a link, a directory).
+TEST(Screenshot, NamesFollowTheFrameAndNeverReplaceAnything)
+{
+    ScratchDir scratch("shots");
+    const std::string dir = scratch.path().string();
+    const std::vector<uint8_t> first = Surface(0x11), second = Surface(0x22), third = Surface(0x33);
+    EXPECT_EQ(SaveScreenshot(first.data(), 42, dir), dir + "/velmora-0042.png");
+    EXPECT_EQ(SaveScreenshot(second.data(), 42, dir), dir + "/velmora-0042-2.png");
+    // Taken names: a file planted by someone else, a link and a directory.
+    WriteAll(scratch / "velmora-0042-3.png", "someone's");
+    ASSERT_EQ(symlink((scratch / "target").c_str(), (scratch / "velmora-0042-4.png").c_str()), 0);
+    fs::create_directory(scratch / "velmora-0042-5.png");
+    EXPECT_EQ(SaveScreenshot(third.data(), 42, dir), dir + "/velmora-0042-6.png");
+    EXPECT_EQ(SaveScreenshot(third.data(), 418, dir), dir + "/velmora-0418.png");
+
+    EXPECT_EQ(ReadAll(scratch / "velmora-0042.png"), PngOf(first, scratch)) << "as --frames writes it";
+    EXPECT_EQ(ReadAll(scratch / "velmora-0042-2.png"), PngOf(second, scratch));
+    EXPECT_EQ(ReadAll(scratch / "velmora-0042-3.png"), "someone's");
+    EXPECT_FALSE(fs::exists(scratch / "target")) << "nothing written through the link";
+    EXPECT_EQ(ReadAll(scratch / "velmora-0042-6.png"), PngOf(third, scratch));
+    // No temporaries left: only the names above, and the link's target is absent.
+    int entries = 0;
+    for (const auto& entry : fs::directory_iterator(scratch.path())) {
+        (void)entry;
+        entries++;
+    }
+    EXPECT_EQ(entries, 7);
+}
+
+TEST(Screenshot, AnUnwritableDirectorySaysSoAndSavesNothing)
+{
+    ScratchDir scratch("shots");
+    const std::vector<uint8_t> surface = Surface(0x44);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SaveScreenshot(surface.data(), 7, scratch / "missing"), "");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("velmora: warning: cannot write " + scratch / "missing/velmora-0007.png"), std::string::npos)
+        << err;
+    EXPECT_NE(err.find("the picture was not saved"), std::string::npos) << err;
+}
