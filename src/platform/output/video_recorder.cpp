@@ -84,7 +84,10 @@ int64_t LastProgressValue(const std::string& file, const std::string& key)
     close(fd);
     if (got <= 0)
         return -1;
-    const std::string text(buffer, static_cast<size_t>(got));
+    // The file's first line has no newline before it; a line still being
+    // written may be cut short, so only whole lines count.
+    std::string text = (from == 0 ? "\n" : "") + std::string(buffer, static_cast<size_t>(got));
+    text.resize(text.rfind('\n') + 1);
     const size_t at = text.rfind("\n" + key + "=");
     if (at == std::string::npos)
         return -1;
