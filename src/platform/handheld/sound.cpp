@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -77,6 +78,45 @@ void Record(const char* format, ...)
     PlatformLog("%s", line);
 }
 
+// Numbers for the handles made here, for a device that mixes elsewhere
+// (backend.h: ForwardSoundCall); only the program's thread uses them.
+std::map<const void*, int> handleNumbers;
+int lastHandleNumber = 0;
+
+int NumberOf(const void* handle)
+{
+    auto it = handleNumbers.find(handle);
+    return it == handleNumbers.end() ? 0 : it->second;
+}
+
+int Numbered(const void* handle)
+{
+    if (!handle)
+        return 0;
+    handleNumbers[handle] = ++lastHandleNumber;
+    return lastHandleNumber;
+}
+
+// Hands the call just made to a device that replays it in its own sound layer.
+void Forward(SoundCall::Op op, int handle, int a = 0, int b = 0, int c = 0, const char* name = nullptr)
+{
+    PlatformBackend& backend = ActiveBackend();
+    if (!backend.MixesElsewhere())
+        return;
+    SoundCall call;
+    call.op = op;
+    call.handle = handle;
+    call.args[0] = a;
+    call.args[1] = b;
+    call.args[2] = c;
+    call.name = name;
+    backend.ForwardSoundCall(call);
+}
+
+// A device that mixes elsewhere never calls MixSound here, so nothing here
+// needs a built player.
+bool MixesHere() { return !ActiveBackend().MixesElsewhere(); }
+
 // Handles the program did not get from us (or already freed) are ignored.
 bool IsLive(MusicModule* song)
 {
@@ -106,7 +146,8 @@ bool FSOUND_Init(int rate, int maxSoftwareChannels, unsigned flags)
         mixRate = capture.rate > 0 ? capture.rate : rate > 0 ? rate : 44100;
         initialised = true;
     }
-    if (capture.rate == 0 && ActiveBackend().OpenAudio(mixRate, MixSound)) {
+    Forward(SoundCall::Op::kInit, 0, rate, maxSoftwareChannels, static_cast<int>(flags));
+    if (capture.rate == 0 && ActiveBackend().OpenAudio(mixRate, MixSound) && MixesHere()) {
         // The audio callback must never pay for building a player.
         std::lock_guard<std::mutex> lock(soundMutex);
         for (MusicModule* song : liveModules)
@@ -121,7 +162,7 @@ MusicModule* FMUSIC_LoadSong(const char* name)
     // Headless or muted, nothing may ever mix the song: its player waits
     // until something does. With a listener it is built now, as the
     // audio callback must not pay for it.
-    const bool listened = ActiveBackend().AudioOpen() || capture.rate > 0;
+    const bool listened = (ActiveBackend().AudioOpen() && MixesHere()) || capture.rate > 0;
     MusicModule* song = name ? LoadModule(HostPath(name), listened, &reason, &warning) : nullptr;
     if (song) {
         song->label = Label(name);
@@ -129,6 +170,7 @@ MusicModule* FMUSIC_LoadSong(const char* name)
         liveModules.push_back(song);
     }
     Record("FMUSIC_LoadSong(%s) = %s", Quoted(name).c_str(), Name(song, "song"));
+    Forward(SoundCall::Op::kLoadSong, Numbered(song), 0, 0, 0, name);
     moduleProblem = song ? std::string() : reason;
     if (!song)
         PlatformLog("%s: %s", HostPath(name).c_str(), reason.c_str());
@@ -141,6 +183,7 @@ bool FMUSIC_SetMasterVolume(MusicModule* song, int volume)
 {
     CatchUpCapture();
     Record("FMUSIC_SetMasterVolume(%s, %d)", Name(song, "song"), volume);
+    Forward(SoundCall::Op::kSetMasterVolume, NumberOf(song), volume);
     std::lock_guard<std::mutex> lock(soundMutex);
     if (!IsLive(song))
         return false;
@@ -157,6 +200,7 @@ SoundStream* FSOUND_Stream_OpenFile(const char* name, unsigned mode, int length)
         liveStreams.push_back(stream);
     }
     Record("FSOUND_Stream_OpenFile(%s, %u, %d) = %s", Quoted(name).c_str(), mode, length, Name(stream, "stream"));
+    Forward(SoundCall::Op::kStreamOpenFile, Numbered(stream), static_cast<int>(mode), length, 0, name);
     if (!stream) {
         // One warning for both attempts; a file that cannot even be opened says so once.
         if (!reason.empty() && reason.back() == '.')
@@ -175,6 +219,7 @@ bool FMUSIC_PlaySong(MusicModule* song)
 {
     CatchUpCapture();
     Record("FMUSIC_PlaySong(%s)", Name(song, "song"));
+    Forward(SoundCall::Op::kPlaySong, NumberOf(song));
     std::lock_guard<std::mutex> lock(soundMutex);
     if (!IsLive(song))
         return false;
@@ -193,6 +238,7 @@ int FSOUND_Stream_Play(int channel, SoundStream* stream)
     }
     lock.unlock();
     Record("FSOUND_Stream_Play(%d, %s) = %d", channel, Name(stream, "stream"), used);
+    Forward(SoundCall::Op::kStreamPlay, NumberOf(stream), channel);
     return used;
 }
 
@@ -200,6 +246,7 @@ bool FMUSIC_SetOrder(MusicModule* song, int order)
 {
     CatchUpCapture();
     Record("FMUSIC_SetOrder(%s, %d)", Name(song, "song"), order);
+    Forward(SoundCall::Op::kSetOrder, NumberOf(song), order);
     std::lock_guard<std::mutex> lock(soundMutex);
     if (!IsLive(song))
         return false;
@@ -211,6 +258,8 @@ bool FMUSIC_FreeSong(MusicModule* song)
 {
     CatchUpCapture();
     Record("FMUSIC_FreeSong(%s)", Name(song, "song"));
+    Forward(SoundCall::Op::kFreeSong, NumberOf(song));
+    handleNumbers.erase(song);
     std::lock_guard<std::mutex> lock(soundMutex);
     if (!IsLive(song))
         return false;
@@ -223,6 +272,8 @@ bool FSOUND_Stream_Close(SoundStream* stream)
 {
     CatchUpCapture();
     Record("FSOUND_Stream_Close(%s)", Name(stream, "stream"));
+    Forward(SoundCall::Op::kStreamClose, NumberOf(stream));
+    handleNumbers.erase(stream);
     std::lock_guard<std::mutex> lock(soundMutex);
     if (!IsLive(stream))
         return false;
@@ -235,6 +286,7 @@ void FSOUND_Close()
 {
     CatchUpCapture();
     Record("FSOUND_Close()");
+    Forward(SoundCall::Op::kClose, 0);
     ActiveBackend().CloseAudio();
     std::lock_guard<std::mutex> lock(soundMutex);
     initialised = false;
@@ -308,4 +360,6 @@ void ShutdownSound()
     liveModules.clear();
     liveStreams.clear();
     initialised = false;
+    handleNumbers.clear();
+    lastHandleNumber = 0;
 }
