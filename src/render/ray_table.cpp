@@ -36,7 +36,7 @@ void MeasureTileRanges(RayRange* ranges, const Vec3* rays)
 } // namespace
 
 RayTable::RayTable(std::unique_ptr<Vec3[]> table)
-    : directions(std::move(table)), tileRanges(std::make_unique_for_overwrite<RayRange[]>(kCullTiles))
+    : directions(std::move(table)), tileRanges(new RayRange[kCullTiles])
 {
     MeasureTileRanges(tileRanges.get(), directions.get());
 }
