@@ -10,7 +10,7 @@ const assert = require('node:assert');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { execFileSync } = require('node:child_process');
+const { execFileSync, spawnSync } = require('node:child_process');
 const { chromium } = require('playwright-core');
 const { serveSite } = require('./site_server.cjs');
 
@@ -32,16 +32,12 @@ function native(args, options = {}) {
     return execFileSync(binary, args, Object.assign({ encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] }, options));
 }
 
-// stderr and status of a native run, whatever its status.
+// The stderr of a native run, whatever its status.
 function nativeStderr(args) {
-    try {
-        execFileSync(binary, args, { encoding: 'utf8', stdio: ['ignore', 'ignore', 'pipe'] });
-        return '';
-    } catch (error) {
-        if (typeof error.status !== 'number')
-            throw error;
-        return error.stderr;
-    }
+    const result = spawnSync(binary, args, { encoding: 'utf8', stdio: ['ignore', 'ignore', 'pipe'] });
+    if (result.error)
+        throw result.error;
+    return result.stderr;
 }
 
 let browser;
@@ -75,17 +71,25 @@ function captureCanvas(page) {
     });
 }
 
-// Rows 30 to 205 of a native --frames PNG (the visible picture), as RGBA bytes, decoded by the page.
-function framePicture(page, url) {
-    return page.evaluate(async url => {
-        const image = new Image();
-        image.src = url;
-        await image.decode();
-        const canvas = new OffscreenCanvas(320, 176);
-        const context = canvas.getContext('2d');
-        context.drawImage(image, 0, -30);
-        return Array.from(context.getImageData(0, 0, 320, 176).data);
-    }, url);
+// The frames among the first `count` native --frames PNGs whose visible
+// picture (display lines 30 to 205) is the canvas, pixel for pixel.
+function framesOnCanvas(page, count) {
+    return page.evaluate(async count => {
+        const canvas = document.getElementById('screen');
+        const shown = canvas.getContext('2d').getImageData(0, 0, 320, 176).data;
+        const scratch = new OffscreenCanvas(320, 176).getContext('2d');
+        const matches = [];
+        for (let frame = 0; frame < count; frame++) {
+            const image = new Image();
+            image.src = `/frames/frame-${String(frame).padStart(4, '0')}.png`;
+            await image.decode();
+            scratch.drawImage(image, 0, -30);
+            const png = scratch.getImageData(0, 0, 320, 176).data;
+            if (png.every((value, i) => value === shown[i]))
+                matches.push(frame);
+        }
+        return matches;
+    }, count);
 }
 
 function sameBytes(a, b) {
@@ -126,7 +130,8 @@ test('paced play shows the timeline\'s frame, Space pauses, and the music matche
         // The audio graph runs and the worklet mixes.
         assert.strictEqual(await page.evaluate(() => window.velmora.audio && window.velmora.audio.state), 'running');
 
-        await page.waitForTimeout(2500);
+        // Past the intro's black start (frames 0 to 29), where every frame differs.
+        await page.waitForFunction(() => window.velmora.host.timelineMs() > 4500, null, { timeout: 15000 });
         await page.keyboard.press('Space');
         await page.waitForFunction(() => window.velmora.state === 'paused');
         const pausedAt = await page.evaluate(() => window.velmora.host.timelineMs());
@@ -137,19 +142,12 @@ test('paced play shows the timeline\'s frame, Space pauses, and the music matche
         assert.ok(Math.abs(await page.evaluate(() => window.velmora.host.timelineMs()) - pausedAt) < 1,
                   'the timeline moved while paused');
 
-        // The frame on the canvas is the one the timeline says for the moment of
-        // the pause (one frame either way at a frame's boundary).
-        let shown = -1;
-        for (let frame = 0; frame < 60 && shown < 0; frame++) {
-            const name = `frame-${String(frame).padStart(4, '0')}.png`;
-            if (sameBytes(first, await framePicture(page, '/frames/' + name)))
-                shown = frame;
-        }
-        assert.ok(shown >= 0, 'the canvas shows none of the first 60 frames');
-        // The intro's first frames are alike: the last of a run of equal ones is the latest it can be.
+        // The frame on the canvas is the one the timeline says for the moment
+        // of the pause (or its neighbour, at a frame's boundary).
+        const shown = await framesOnCanvas(page, 60);
         const expected = [...Array(60).keys()].filter(frame => frameTimeMs(frame) <= pausedAt).pop();
-        assert.ok(frameTimeMs(shown) <= pausedAt + 109 && frameTimeMs(expected) <= frameTimeMs(shown) + 109 * 2,
-                  `paused at ${pausedAt.toFixed(0)} ms: the timeline says frame ${expected}, the canvas shows frame ${shown}`);
+        assert.ok(shown.some(frame => Math.abs(frame - expected) <= 1),
+                  `paused at ${pausedAt.toFixed(0)} ms: the timeline says frame ${expected}, the canvas shows ${shown}`);
 
         await page.keyboard.press('Space');
         await page.waitForFunction(() => window.velmora.state === 'playing');

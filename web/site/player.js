@@ -133,6 +133,8 @@ async function startWorklet(ctx) {
         };
     });
     node.port.onmessage = event => {
+        if (event.data.warning)
+            console.warn(event.data.warning);
         if (event.data.firstSecond)
             report.firstSecond = event.data.firstSecond;
     };
@@ -238,7 +240,8 @@ class Host {
 
     closeAudio() {
         this.audioOpen = false;
-        if (this.node) {
+        if (this.node && !this.audioClosed) {
+            this.audioClosed = true;
             this.node.disconnect();
             this.node.port.postMessage({ stop: true });
         }
@@ -266,6 +269,18 @@ class Host {
         report.state = paused ? 'paused' : 'playing';
         if (!paused)
             this.wake();
+    }
+
+    // The program gave the page back (web_backend.cpp); it returns from
+    // main right after, so the start screen comes back on the next turn.
+    runEnded() {
+        this.closeAudio();
+        setTimeout(() => {
+            if (run && run.host === this)
+                run = null;
+            report.state = 'stopped';
+            showStartScreen();
+        });
     }
 
     stop() {
@@ -314,12 +329,6 @@ async function start() {
         velmoraHost: host,
         print: line => console.log(line),
         printErr: line => console.warn(line),
-        onExit: () => {
-            host.closeAudio();
-            run = null;
-            report.state = 'stopped';
-            showStartScreen();
-        },
     });
     host.program = program;
     writeDataFiles(program);

@@ -5,6 +5,23 @@
 // the page's sound can be compared with the native soundtrack.
 'use strict';
 
+// A worklet has no crypto; the music library seeds its random generator
+// from the C library's random device, which asks for it.
+if (typeof globalThis.crypto !== 'object') {
+    globalThis.crypto = {
+        getRandomValues(array) {
+            for (let i = 0; i < array.length; i++)
+                array[i] = Math.floor(Math.random() * 256);
+            return array;
+        },
+    };
+}
+
+// Nor a performance clock, which the C library's monotonic clock reads:
+// the audio clock of the context stands in.
+if (typeof globalThis.performance !== 'object')
+    globalThis.performance = { now: () => currentTime * 1000 };
+
 const BLOCK = 128;
 const PLAY_SONG = 4;  // SoundCall::Op::kPlaySong
 
@@ -72,7 +89,13 @@ class VelmoraMixer extends AudioWorkletProcessor {
         const [op, handle, args, name] = message.call;
         const program = this.program;
         const namePointer = name === null ? 0 : program.ccallString(name);
-        program._velmora_worklet_replay(op, handle, args[0], args[1], args[2], namePointer);
+        try {
+            program._velmora_worklet_replay(op, handle, args[0], args[1], args[2], namePointer);
+        } catch (error) {
+            this.port.postMessage({ warning: 'velmora: the audio worklet failed: ' + error });
+            this.stopped = true;
+            return;
+        }
         if (namePointer)
             program._free(namePointer);
         if (op === PLAY_SONG && handle !== 0 && !this.capture)

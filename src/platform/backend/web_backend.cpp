@@ -11,9 +11,16 @@ EM_JS(double, velmora_host_now, (), { return Module.velmoraHost.now(); });
 EM_ASYNC_JS(void, velmora_host_wait_until, (double deadline), { await Module.velmoraHost.waitUntil(deadline); });
 EM_JS(int, velmora_host_open_audio, (int rate), { return Module.velmoraHost.openAudio(rate) ? 1 : 0; });
 EM_JS(void, velmora_host_close_audio, (), { Module.velmoraHost.closeAudio(); });
+EM_JS(void, velmora_host_run_ended, (), { Module.velmoraHost.runEnded(); });
 EM_JS(void, velmora_host_sound_call, (int op, int handle, int a, int b, int c, const char* name), {
     Module.velmoraHost.soundCall(op, handle, [ a, b, c ], name ? UTF8ToString(name) : null);
 });
+
+WebBackend::~WebBackend()
+{
+    CloseAudio();
+    velmora_host_run_ended();
+}
 
 void WebBackend::Present(const uint8_t* surface) { velmora_host_present(surface); }
 

@@ -13,6 +13,9 @@
 class WebBackend final : public PlatformBackend {
 public:
     explicit WebBackend(bool mute) : mute_(mute) {}
+    // Tells the page the run is over (PlatformShutdown), so it can show its
+    // start screen again: a run's end does not otherwise reach the page.
+    ~WebBackend() override;
 
     void Present(const uint8_t* surface) override;
     void ShowWindow(bool) override {}
