@@ -10,6 +10,10 @@ VELMORA_PACKAGES=(build-essential cmake ninja-build pkg-config git
 # (xwininfo, xprop).
 VELMORA_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 VELMORA_TEST_PACKAGES=(xvfb openbox xdotool x11-apps x11-utils)
+# Only ./run --web and ./test need these: the web build (emscripten, and
+# dpkg-dev to unpack the libraries' Debian sources), its server and the
+# browser its tests drive. Node and npm come with emscripten unless present.
+VELMORA_WEB_PACKAGES=(emscripten dpkg-dev python3 chromium)
 
 # Arguments: further packages this caller needs.
 velmora_install_deps() {
@@ -32,4 +36,37 @@ velmora_install_deps() {
     echo "Installing: ${missing[*]}"
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+}
+
+# Runs a command as root: directly or through sudo; otherwise says what to run.
+velmora_as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+        sudo "$@"
+    else
+        echo "Needs root: $*" >&2
+        exit 1
+    fi
+}
+
+# The web build: its packages, npm (this machine's Node may bring its own,
+# which Debian's npm package would conflict with), and deb-src entries so
+# that the build can fetch the libraries' Debian sources with apt-get source.
+velmora_install_web_deps() {
+    local extra=()
+    command -v node >/dev/null 2>&1 || extra+=(nodejs)
+    command -v npm >/dev/null 2>&1 || extra+=(npm)
+    velmora_install_deps "${VELMORA_WEB_PACKAGES[@]}" "${extra[@]}"
+    if ! apt-get source --print-uris -qq libopenmpt >/dev/null 2>&1; then
+        local list=/etc/apt/sources.list.d/velmora-deb-src.sources
+        echo "Adding deb-src entries for the web build's library sources ($list)"
+        if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+            sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | velmora_as_root tee "$list" >/dev/null
+        else
+            list=/etc/apt/sources.list.d/velmora-deb-src.list
+            grep -h '^deb ' /etc/apt/sources.list 2>/dev/null | sed 's/^deb /deb-src /' | velmora_as_root tee "$list" >/dev/null
+        fi
+        velmora_as_root apt-get update -qq
+    fi
 }

@@ -26,7 +26,7 @@ Playback::Playback(SceneSet& scenes, bool seekable) : scenes(scenes), seekable(s
     built = std::make_unique<SceneCopies>(scenes);
     asideScene = std::make_unique<SceneCopies>(scenes);
     aside = std::make_unique<RenderHistory>();
-    asideFrame = std::make_unique_for_overwrite<uint16_t[]>(kFramePixels);
+    asideFrame = std::unique_ptr<uint16_t[]>(new uint16_t[kFramePixels]);
     for (auto& start : sceneStarts)
         start = std::make_unique<RenderHistory>();
     // Nothing has been rendered: the state in place is the first scene's start.

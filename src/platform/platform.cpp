@@ -4,7 +4,11 @@
 #include <memory>
 
 #include "platform/backend/headless_backend.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/backend/web_backend.h"
+#else
 #include "platform/backend/sdl_backend.h"
+#endif
 #include "platform/base/exit_latch.h"
 #include "platform/base/log.h"
 #include "platform/base/player_commands.h"
@@ -36,11 +40,16 @@ std::unique_ptr<PlatformBackend> OpenBackend(const PlatformOptions& options, std
 {
     if (options.headless)
         return std::make_unique<HeadlessBackend>();
+#ifdef __EMSCRIPTEN__
+    (void)error;
+    return OpenWebBackend(options.mute);
+#else
     SdlBackendOptions sdl;
     sdl.window = options.window;
     sdl.scale = options.windowScale;
     sdl.mute = options.mute;
     return OpenSdlBackend(sdl, error);
+#endif
 }
 
 } // namespace

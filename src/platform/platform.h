@@ -6,8 +6,9 @@
 //              library (sound.h), file paths (device_files.h). They reach
 //              the machine only through the active backend.
 //   backend/   the machines: the interface (backend.h), headless (virtual
-//              clock, no window) and SDL (window, full screen, keys, audio
-//              device).
+//              clock, no window), SDL (window, full screen, keys, audio
+//              device), and in a web build the page (canvas, keys, audio
+//              worklet) and the worklet's own side (worklet_audio_backend.h).
 //   media/     reading files, the module check, modules and sound streams.
 //   output/    frame output (checksums, PNG), screenshots and recording
 //              (video, WAV, the encoder process, the capture clock).
@@ -15,7 +16,8 @@
 //              commands, the display surface's layout.
 //
 // This file is the one place that knows them all: PlatformStartup picks the
-// backend and starts the outputs the options ask for. Only this folder
+// backend and starts the outputs the options ask for. In a web build,
+// web_audio_entry.cpp is the audio worklet's way in. Only this folder
 // includes SDL2, libopenmpt, libsndfile or libpng. The app calls this
 // header, the handheld stand-ins and output/ (frames, recording result).
 //

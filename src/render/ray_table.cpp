@@ -37,7 +37,7 @@ void MeasureTileRanges(RayRange* ranges, const Vec3* rays)
 
 RayTable::RayTable(std::unique_ptr<Vec3[]> table)
 {
-    auto ranges = std::make_unique_for_overwrite<RayRange[]>(kCullTiles);
+    auto ranges = std::unique_ptr<RayRange[]>(new RayRange[kCullTiles]);
     MeasureTileRanges(ranges.get(), table.get());
     directions = std::move(table);
     tileRanges = std::move(ranges);

@@ -5,10 +5,10 @@
 #include "render/render_state.h"
 
 RenderHistory::RenderHistory()
-    : u(std::make_unique_for_overwrite<Fixed[]>(kGridPoints)), v(std::make_unique_for_overwrite<Fixed[]>(kGridPoints)),
-      shade(std::make_unique_for_overwrite<int32_t[]>(kGridPoints)),
-      hit(std::make_unique_for_overwrite<int32_t[]>(kGridPoints)),
-      stamp(std::make_unique_for_overwrite<uint8_t[]>(kGridPoints))
+    : u(new Fixed[kGridPoints]), v(new Fixed[kGridPoints]),
+      shade(new int32_t[kGridPoints]),
+      hit(new int32_t[kGridPoints]),
+      stamp(new uint8_t[kGridPoints])
 {
 }
 

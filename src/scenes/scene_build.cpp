@@ -18,7 +18,7 @@ RayTable BuildSceneCamera(const Vec3& target, const Vec3& position, int rollAngl
     cameraTarget = target;
     cameraPos = position;
     // Every entry is written by BuildRayTable; no need to clear 700 KB first.
-    std::unique_ptr<Vec3[]> directions = std::make_unique_for_overwrite<Vec3[]>(kGridPoints);
+    std::unique_ptr<Vec3[]> directions(new Vec3[kGridPoints]);
     BuildRayTable(directions.get(), rollAngle);
     return RayTable(std::move(directions));
 }

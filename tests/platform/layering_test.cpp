@@ -114,3 +114,25 @@ TEST(PlatformLayering, OnlyTheBackendsAndMediaReachTheSystemLibraries)
             EXPECT_FALSE(std::regex_search(line, sdl)) << file << ": " << line;
     }
 }
+
+TEST(PlatformLayering, OnlyTheWebBackendAndTheWorkletEntryReachTheBrowser)
+{
+    // The page is reached through the web backend; the audio worklet's
+    // instance enters through the composition. Nothing else is web-only.
+    static const std::regex emscripten(R"re(^\s*#\s*include\s*<emscripten)re");
+    const std::set<std::string> allowed = {"backend/web_backend.cpp", "web_audio_entry.cpp"};
+    int found = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(kPlatform)) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string file = fs::relative(entry.path(), kPlatform).generic_string();
+        std::ifstream in(entry.path());
+        for (std::string line; std::getline(in, line);) {
+            if (!std::regex_search(line, emscripten))
+                continue;
+            EXPECT_TRUE(allowed.count(file)) << file << ": " << line;
+            ++found;
+        }
+    }
+    EXPECT_EQ(found, 2) << "the web backend and the worklet entry each include emscripten.h once";
+}

@@ -1,12 +1,15 @@
 // The backend interface: what the handheld stand-ins need from the machine
 // they run on (a screen, input events, a clock, an audio device), and
 // nothing more. One implementation per kind of machine: SDL for a desktop
-// (sdl_backend.h), headless for runs without a window (headless_backend.h).
+// (sdl_backend.h), headless for runs without a window (headless_backend.h),
+// a web page (web_backend.h) and its audio worklet (worklet_audio_backend.h).
 // A backend calls into nothing of the layer but the base (log, exit latch);
 // the stand-ins call it through the active backend (handheld/backend_slot.h).
 #pragma once
 
 #include <cstdint>
+
+#include "platform/backend/sound_call.h"
 
 class PlatformBackend {
 public:
@@ -45,4 +48,10 @@ public:
     virtual bool AudioOpen() const = 0;
     // Stops the device; `mix` is not called once this returns.
     virtual void CloseAudio() = 0;
+
+    // True for a device that mixes in a sound layer of its own (the web's
+    // audio worklet): it never calls `mix` here, and the sound calls forward
+    // to it every call that changes what plays, to be replayed there.
+    virtual bool MixesElsewhere() const { return false; }
+    virtual void ForwardSoundCall(const SoundCall&) {}
 };

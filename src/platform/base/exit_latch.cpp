@@ -1,7 +1,6 @@
 #include "platform/base/exit_latch.h"
 
 #include <signal.h>
-#include <string.h>
 
 #include <atomic>
 #include <csignal>
@@ -69,13 +68,24 @@ int ExitSignal() { return exitSignal.load(); }
 
 const char* SignalName(int signal)
 {
-    static thread_local char name[16];
-    const char* abbreviation = sigabbrev_np(signal);
-    if (!abbreviation)
-        return "a signal";
-    strcpy(name, "SIG");
-    strncat(name, abbreviation, sizeof name - 4);
-    return name;
+    // Our own table: the C library's abbreviations are a glibc extension.
+    static constexpr struct {
+        int number;
+        const char* name;
+    } kNames[] = {
+        {SIGHUP, "SIGHUP"},       {SIGINT, "SIGINT"},       {SIGQUIT, "SIGQUIT"},   {SIGILL, "SIGILL"},
+        {SIGTRAP, "SIGTRAP"},     {SIGABRT, "SIGABRT"},     {SIGBUS, "SIGBUS"},     {SIGFPE, "SIGFPE"},
+        {SIGKILL, "SIGKILL"},     {SIGUSR1, "SIGUSR1"},     {SIGSEGV, "SIGSEGV"},   {SIGUSR2, "SIGUSR2"},
+        {SIGPIPE, "SIGPIPE"},     {SIGALRM, "SIGALRM"},     {SIGTERM, "SIGTERM"},   {SIGSTKFLT, "SIGSTKFLT"},
+        {SIGCHLD, "SIGCHLD"},     {SIGCONT, "SIGCONT"},     {SIGSTOP, "SIGSTOP"},   {SIGTSTP, "SIGTSTP"},
+        {SIGTTIN, "SIGTTIN"},     {SIGTTOU, "SIGTTOU"},     {SIGURG, "SIGURG"},     {SIGXCPU, "SIGXCPU"},
+        {SIGXFSZ, "SIGXFSZ"},     {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"},   {SIGWINCH, "SIGWINCH"},
+        {SIGIO, "SIGIO"},         {SIGPWR, "SIGPWR"},       {SIGSYS, "SIGSYS"},
+    };
+    for (const auto& entry : kNames)
+        if (entry.number == signal)
+            return entry.name;
+    return "a signal";
 }
 
 void ResetExitLatch()

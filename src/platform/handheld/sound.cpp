@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -113,6 +114,45 @@ void Record(const char* format, ...)
     PlatformLog("%s", line);
 }
 
+// Numbers for the handles made here, for a device that mixes elsewhere
+// (backend.h: ForwardSoundCall); only the program's thread uses them.
+std::map<const void*, int> handleNumbers;
+int lastHandleNumber = 0;
+
+int NumberOf(const void* handle)
+{
+    auto it = handleNumbers.find(handle);
+    return it == handleNumbers.end() ? 0 : it->second;
+}
+
+int Numbered(const void* handle)
+{
+    if (!handle)
+        return 0;
+    handleNumbers[handle] = ++lastHandleNumber;
+    return lastHandleNumber;
+}
+
+// Hands the call just made to a device that replays it in its own sound layer.
+void Forward(SoundCall::Op op, int handle, int a = 0, int b = 0, int c = 0, const char* name = nullptr)
+{
+    PlatformBackend& backend = ActiveBackend();
+    if (!backend.MixesElsewhere())
+        return;
+    SoundCall call;
+    call.op = op;
+    call.handle = handle;
+    call.args[0] = a;
+    call.args[1] = b;
+    call.args[2] = c;
+    call.name = name;
+    backend.ForwardSoundCall(call);
+}
+
+// A device that mixes elsewhere never calls MixSound here, so nothing here
+// needs a built player.
+bool MixesHere() { return !ActiveBackend().MixesElsewhere(); }
+
 // Handles the program did not get from us (or already freed) are ignored.
 bool IsLive(MusicModule* song)
 {
@@ -144,15 +184,18 @@ bool FSOUND_Init(int rate, int maxSoftwareChannels, unsigned flags)
         mixRate = capture.rate > 0 ? capture.rate : kPreferredMixRate;
         initialised = true;
     }
+    Forward(SoundCall::Op::kInit, 0, rate, maxSoftwareChannels, static_cast<int>(flags));
     if (capture.rate == 0) {
         const int rateOfDevice = ActiveBackend().OpenAudio(kPreferredMixRate, MixSound);
         std::lock_guard<std::mutex> lock(soundMutex);
         if (rateOfDevice > 0) {
             mixRate = rateOfDevice;
             deviceRate = rateOfDevice;
-            // The audio callback must never pay for building a player.
-            for (MusicModule* song : liveModules)
-                BuildModulePlayer(song);
+            // The audio callback must never pay for building a player (a
+            // page's worklet builds its own).
+            if (MixesHere())
+                for (MusicModule* song : liveModules)
+                    BuildModulePlayer(song);
         }
     }
     return true;
@@ -164,7 +207,7 @@ MusicModule* FMUSIC_LoadSong(const char* name)
     // Headless or muted, nothing may ever mix the song: its player waits
     // until something does. With a listener it is built now, as the
     // audio callback must not pay for it.
-    const bool listened = ActiveBackend().AudioOpen() || capture.rate > 0;
+    const bool listened = (ActiveBackend().AudioOpen() && MixesHere()) || capture.rate > 0;
     MusicModule* song = name ? LoadModule(HostPath(name), listened, &reason, &warning) : nullptr;
     if (song) {
         song->label = Label(name);
@@ -172,6 +215,7 @@ MusicModule* FMUSIC_LoadSong(const char* name)
         liveModules.push_back(song);
     }
     Record("FMUSIC_LoadSong(%s) = %s", Quoted(name).c_str(), Name(song, "song"));
+    Forward(SoundCall::Op::kLoadSong, Numbered(song), 0, 0, 0, name);
     moduleProblem = song ? std::string() : reason;
     if (!song)
         PlatformLog("%s: %s", HostPath(name).c_str(), reason.c_str());
@@ -184,6 +228,7 @@ bool FMUSIC_SetMasterVolume(MusicModule* song, int volume)
 {
     CatchUpCapture();
     Record("FMUSIC_SetMasterVolume(%s, %d)", Name(song, "song"), volume);
+    Forward(SoundCall::Op::kSetMasterVolume, NumberOf(song), volume);
     std::lock_guard<std::mutex> lock(soundMutex);
     if (!IsLive(song))
         return false;
@@ -200,6 +245,7 @@ SoundStream* FSOUND_Stream_OpenFile(const char* name, unsigned mode, int length)
         liveStreams.push_back(stream);
     }
     Record("FSOUND_Stream_OpenFile(%s, %u, %d) = %s", Quoted(name).c_str(), mode, length, Name(stream, "stream"));
+    Forward(SoundCall::Op::kStreamOpenFile, Numbered(stream), static_cast<int>(mode), length, 0, name);
     if (!stream) {
         // One warning for both attempts; a file that cannot even be opened says so once.
         if (!reason.empty() && reason.back() == '.')
@@ -218,6 +264,7 @@ bool FMUSIC_PlaySong(MusicModule* song)
 {
     CatchUpCapture();
     Record("FMUSIC_PlaySong(%s)", Name(song, "song"));
+    Forward(SoundCall::Op::kPlaySong, NumberOf(song));
     std::lock_guard<std::mutex> lock(soundMutex);
     if (!IsLive(song))
         return false;
@@ -236,6 +283,7 @@ int FSOUND_Stream_Play(int channel, SoundStream* stream)
     }
     lock.unlock();
     Record("FSOUND_Stream_Play(%d, %s) = %d", channel, Name(stream, "stream"), used);
+    Forward(SoundCall::Op::kStreamPlay, NumberOf(stream), channel);
     return used;
 }
 
@@ -243,6 +291,7 @@ bool FMUSIC_SetOrder(MusicModule* song, int order)
 {
     CatchUpCapture();
     Record("FMUSIC_SetOrder(%s, %d)", Name(song, "song"), order);
+    Forward(SoundCall::Op::kSetOrder, NumberOf(song), order);
     std::lock_guard<std::mutex> lock(soundMutex);
     if (!IsLive(song))
         return false;
@@ -258,6 +307,8 @@ bool SeekSongTo(MusicModule* song, int64_t ms, const SongJump* jump)
 {
     CatchUpCapture();
     Record("SeekSongTo(%s, %lld)", Name(song, "song"), static_cast<long long>(ms));
+    Forward(SoundCall::Op::kSeekSong, NumberOf(song), static_cast<int>(ms), jump ? static_cast<int>(jump->atMs) : -1,
+            jump ? jump->order : 0);
     std::lock_guard<std::mutex> lock(soundMutex);
     if (!IsLive(song))
         return false;
@@ -275,6 +326,7 @@ bool SeekStreamTo(SoundStream* stream, int64_t ms)
 {
     CatchUpCapture();
     Record("SeekStreamTo(%s, %lld)", Name(stream, "stream"), static_cast<long long>(ms));
+    Forward(SoundCall::Op::kSeekStream, NumberOf(stream), static_cast<int>(ms));
     std::lock_guard<std::mutex> lock(soundMutex);
     if (!IsLive(stream))
         return false;
@@ -286,6 +338,8 @@ bool FMUSIC_FreeSong(MusicModule* song)
 {
     CatchUpCapture();
     Record("FMUSIC_FreeSong(%s)", Name(song, "song"));
+    Forward(SoundCall::Op::kFreeSong, NumberOf(song));
+    handleNumbers.erase(song);
     std::lock_guard<std::mutex> lock(soundMutex);
     if (!IsLive(song))
         return false;
@@ -298,6 +352,8 @@ bool FSOUND_Stream_Close(SoundStream* stream)
 {
     CatchUpCapture();
     Record("FSOUND_Stream_Close(%s)", Name(stream, "stream"));
+    Forward(SoundCall::Op::kStreamClose, NumberOf(stream));
+    handleNumbers.erase(stream);
     std::lock_guard<std::mutex> lock(soundMutex);
     if (!IsLive(stream))
         return false;
@@ -310,6 +366,7 @@ void FSOUND_Close()
 {
     CatchUpCapture();
     Record("FSOUND_Close()");
+    Forward(SoundCall::Op::kClose, 0);
     ActiveBackend().CloseAudio();
     std::lock_guard<std::mutex> lock(soundMutex);
     initialised = false;
@@ -432,4 +489,6 @@ void ShutdownSound()
     deviceRate = 0;
     paused = false;
     played = PlayedClock();
+    handleNumbers.clear();
+    lastHandleNumber = 0;
 }

@@ -71,6 +71,13 @@ ChildProcess::~ChildProcess()
 
 bool ChildProcess::Start(const std::vector<std::string>& argv, bool pipeInput, std::string* error)
 {
+#ifdef __EMSCRIPTEN__
+    // A web page has no processes (nor memory files for their messages).
+    (void)argv;
+    (void)pipeInput;
+    *error = "a web page cannot start programs";
+    return false;
+#else
     if (errorOutput_ >= 0)
         close(errorOutput_);
     errorOutput_ = memfd_create("child-stderr", MFD_CLOEXEC);
@@ -134,6 +141,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, bool pipeInput, s
     if (input_ >= 0)
         fcntl(input_, F_SETFL, fcntl(input_, F_GETFL) | O_NONBLOCK);
     return true;
+#endif
 }
 
 ChildProcess::Outcome ChildProcess::Write(const void* data, size_t bytes)

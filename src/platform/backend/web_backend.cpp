@@ -1,0 +1,77 @@
+#include "platform/backend/web_backend.h"
+
+#include <emscripten.h>
+
+#include "platform/base/exit_latch.h"
+#include "platform/base/log.h"
+#include "platform/base/player_commands.h"
+
+// The host object the page installs as Module.velmoraHost.
+EM_JS(void, velmora_host_present, (const uint8_t* surface), { Module.velmoraHost.present(surface); });
+EM_JS(double, velmora_host_now, (), { return Module.velmoraHost.now(); });
+EM_ASYNC_JS(void, velmora_host_wait_until, (double deadline), { await Module.velmoraHost.waitUntil(deadline); });
+EM_JS(int, velmora_host_open_audio, (int rate), { return Module.velmoraHost.openAudio(rate) ? 1 : 0; });
+EM_JS(void, velmora_host_close_audio, (), { Module.velmoraHost.closeAudio(); });
+EM_JS(void, velmora_host_run_ended, (), { Module.velmoraHost.runEnded(); });
+EM_JS(void, velmora_host_sound_call, (int op, int handle, int a, int b, int c, const char* name), {
+    Module.velmoraHost.soundCall(op, handle, [ a, b, c ], name ? UTF8ToString(name) : null);
+});
+
+WebBackend::~WebBackend()
+{
+    CloseAudio();
+    velmora_host_run_ended();
+}
+
+void WebBackend::Present(const uint8_t* surface) { velmora_host_present(surface); }
+
+uint32_t WebBackend::Milliseconds()
+{
+    // The count wraps like the handheld's tick count.
+    return static_cast<uint32_t>(static_cast<uint64_t>(velmora_host_now()));
+}
+
+void WebBackend::Sleep(uint32_t ms)
+{
+    const double deadline = velmora_host_now() + ms;
+    while (!ExitRequested() && velmora_host_now() < deadline)
+        velmora_host_wait_until(deadline);
+}
+
+int WebBackend::OpenAudio(int preferredRate, MixFunction)
+{
+    if (mute_)
+        return 0;
+    audioOpen_ = velmora_host_open_audio(preferredRate) != 0;
+    if (!audioOpen_)
+        PlatformWarn("no audio device (the page could not start its audio); playing without sound");
+    return audioOpen_ ? preferredRate : 0;
+}
+
+void WebBackend::CloseAudio()
+{
+    if (!audioOpen_)
+        return;
+    velmora_host_close_audio();
+    audioOpen_ = false;
+}
+
+void WebBackend::ForwardSoundCall(const SoundCall& call)
+{
+    velmora_host_sound_call(static_cast<int>(call.op), call.handle, call.args[0], call.args[1], call.args[2],
+                            call.name);
+}
+
+std::unique_ptr<PlatformBackend> OpenWebBackend(bool mute) { return std::make_unique<WebBackend>(mute); }
+
+// The page's key and pointer handlers: Q, Escape and the stop button end the run.
+extern "C" EMSCRIPTEN_KEEPALIVE void velmora_web_request_exit() { RequestExit(); }
+
+// The page's seek keys, as player commands: kind 2 the next scene, 3 back,
+// 4 the start, 5 the chapter given (0 the intro, 1 to 8 the scenes).
+extern "C" EMSCRIPTEN_KEEPALIVE void velmora_web_command(int kind, int chapter)
+{
+    if (kind >= static_cast<int>(PlayerCommandKind::kSeekForward) &&
+        kind <= static_cast<int>(PlayerCommandKind::kSeekChapter))
+        PushPlayerCommand({static_cast<PlayerCommandKind>(kind), chapter});
+}

@@ -1,0 +1,210 @@
+// The web build in a real browser: Debian's chromium, headless, driven by
+// playwright-core, on a server of our own on 127.0.0.1. Compares the page
+// with the native program: checksums, pictures, sound and warnings.
+//   VELMORA_SITE=build-web/site VELMORA_BINARY=build/src/velmora \
+//   VELMORA_DATA_ROOT=build/data NODE_PATH=<node_modules> node --test tests/web/
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { execFileSync, spawnSync } = require('node:child_process');
+const { chromium } = require('playwright-core');
+const { serveSite } = require('./site_server.cjs');
+
+const repo = path.resolve(__dirname, '..', '..');
+const site = path.resolve(process.env.VELMORA_SITE || path.join(repo, 'build-web', 'site'));
+const binary = path.resolve(process.env.VELMORA_BINARY || path.join(repo, 'build', 'src', 'velmora'));
+const dataRoot = path.resolve(process.env.VELMORA_DATA_ROOT || path.join(repo, 'build', 'data'));
+const dataDir = path.join(dataRoot, 'My Documents', 'Data');
+const golden = path.join(repo, 'tests', 'app', 'golden', 'default_data_run.txt');
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-web-'));
+
+// The timeline (src/app/timeline.h): frame n shows at this many ms after the music starts.
+const INTRO_FRAMES = 139;
+function frameTimeMs(frame) {
+    return frame <= INTRO_FRAMES ? 109 * frame : 109 * INTRO_FRAMES + 218 * (frame - INTRO_FRAMES);
+}
+
+function native(args, options = {}) {
+    return execFileSync(binary, args, Object.assign({ encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] }, options));
+}
+
+// The stderr of a native run, whatever its status.
+function nativeStderr(args) {
+    const result = spawnSync(binary, args, { encoding: 'utf8', stdio: ['ignore', 'ignore', 'pipe'] });
+    if (result.error)
+        throw result.error;
+    return result.stderr;
+}
+
+let browser;
+test.before(async () => {
+    browser = await chromium.launch({
+        executablePath: process.env.VELMORA_CHROMIUM || '/usr/bin/chromium',
+        headless: true,
+        args: ['--autoplay-policy=no-user-gesture-required', '--no-sandbox'],
+    });
+});
+test.after(async () => {
+    await browser.close();
+    fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+async function openPage(server, query = '') {
+    const page = await browser.newPage({ viewport: { width: 960, height: 600 } });
+    const consoleLines = [];
+    page.on('console', message => consoleLines.push(message.text()));
+    page.on('pageerror', error => consoleLines.push('pageerror: ' + error.message));
+    await page.goto(server.url + 'index.html' + query);
+    await page.waitForFunction(() => window.velmora && window.velmora.state !== 'loading');
+    return { page, consoleLines };
+}
+
+// The canvas as RGBA bytes.
+function captureCanvas(page) {
+    return page.evaluate(() => {
+        const canvas = document.getElementById('screen');
+        return Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data);
+    });
+}
+
+// The frames among the first `count` native --frames PNGs whose visible
+// picture (display lines 30 to 205) is the canvas, pixel for pixel.
+function framesOnCanvas(page, count) {
+    return page.evaluate(async count => {
+        const canvas = document.getElementById('screen');
+        const shown = canvas.getContext('2d').getImageData(0, 0, 320, 176).data;
+        const scratch = new OffscreenCanvas(320, 176).getContext('2d');
+        const matches = [];
+        for (let frame = 0; frame < count; frame++) {
+            const image = new Image();
+            image.src = `/frames/frame-${String(frame).padStart(4, '0')}.png`;
+            await image.decode();
+            scratch.drawImage(image, 0, -30);
+            const png = scratch.getImageData(0, 0, 320, 176).data;
+            if (png.every((value, i) => value === shown[i]))
+                matches.push(frame);
+        }
+        return matches;
+    }, count);
+}
+
+function sameBytes(a, b) {
+    return a.length === b.length && a.every((value, i) => value === b[i]);
+}
+
+test('index.html?checksums gives the golden checksums of every frame', async () => {
+    const server = await serveSite(site);
+    try {
+        const { page, consoleLines } = await openPage(server, '?checksums');
+        await page.waitForFunction(() => window.velmora.state === 'stopped', null, { timeout: 120000 });
+        const text = await page.textContent('#checksums');
+        assert.strictEqual(text, fs.readFileSync(golden, 'utf8'), 'page checksums differ from the golden list');
+        assert.deepStrictEqual(consoleLines.filter(line => /warning|error/i.test(line)), []);
+        const pageMs = await page.evaluate(() => window.velmora.runMs);
+        const bench = JSON.parse(native(['--bench', '--json', '--root', dataRoot]));
+        console.log(`budget: unpaced whole run ${pageMs.toFixed(0)} ms in the page, ` +
+                    `${bench.totalMs.toFixed(0)} ms native --bench (${(pageMs / bench.totalMs).toFixed(2)} x, budget 2 x)`);
+        await page.close();
+    } finally {
+        await server.close();
+    }
+});
+
+test('paced play shows the timeline\'s frame, Space pauses, and the music matches the native soundtrack', async () => {
+    const frames = path.join(scratch, 'frames');
+    native(['--headless', '--frames', frames, '--exit-after', '60', '--root', dataRoot]);
+    const soundtrack = path.join(scratch, 'soundtrack.wav');
+    native(['--audio', soundtrack, '--root', dataRoot]);
+    const server = await serveSite(site, { '/frames/': frames });
+    try {
+        const { page, consoleLines } = await openPage(server);
+        await page.click('#start');
+        await page.waitForFunction(() => window.velmora.firstFrameMs !== null, null, { timeout: 10000 });
+        const startMs = await page.evaluate(() => window.velmora.firstFrameMs - window.velmora.startClickMs);
+        console.log(`budget: start click to the first intro frame ${startMs.toFixed(0)} ms (budget 1000 ms)`);
+
+        // The audio graph runs and the worklet mixes.
+        assert.strictEqual(await page.evaluate(() => window.velmora.audio && window.velmora.audio.state), 'running');
+
+        // Past the intro's black start (frames 0 to 29), where every frame differs.
+        await page.waitForFunction(() => window.velmora.host.timelineMs() > 4500, null, { timeout: 15000 });
+        await page.keyboard.press('Space');
+        await page.waitForFunction(() => window.velmora.state === 'paused');
+        const pausedAt = await page.evaluate(() => window.velmora.host.timelineMs());
+        const first = await captureCanvas(page);
+        await page.waitForTimeout(1000);
+        const second = await captureCanvas(page);
+        assert.ok(sameBytes(first, second), 'the picture moved while paused');
+        assert.ok(Math.abs(await page.evaluate(() => window.velmora.host.timelineMs()) - pausedAt) < 1,
+                  'the timeline moved while paused');
+
+        // The frame on the canvas is the one the timeline says for the moment
+        // of the pause (or its neighbour, at a frame's boundary).
+        const shown = await framesOnCanvas(page, 60);
+        const expected = [...Array(60).keys()].filter(frame => frameTimeMs(frame) <= pausedAt).pop();
+        assert.ok(shown.some(frame => Math.abs(frame - expected) <= 1),
+                  `paused at ${pausedAt.toFixed(0)} ms: the timeline says frame ${expected}, the canvas shows ${shown}`);
+
+        await page.keyboard.press('Space');
+        await page.waitForFunction(() => window.velmora.state === 'playing');
+        await page.waitForTimeout(500);
+        assert.ok(!sameBytes(second, await captureCanvas(page)), 'the picture did not go on after the pause');
+
+        // The first second of the module as the worklet mixed it, against the native soundtrack.
+        await page.waitForFunction(() => window.velmora.firstSecond !== null, null, { timeout: 5000 });
+        const mixed = await page.evaluate(() => Array.from(window.velmora.firstSecond));
+        const wav = fs.readFileSync(soundtrack);
+        const dataAt = wav.indexOf('data') + 8;
+        const reference = new Int16Array(wav.buffer.slice(wav.byteOffset + dataAt, wav.byteOffset + dataAt + mixed.length * 2));
+        let xy = 0, xx = 0, yy = 0;
+        for (let i = 0; i < mixed.length; i++) {
+            xy += mixed[i] * reference[i];
+            xx += mixed[i] * mixed[i];
+            yy += reference[i] * reference[i];
+        }
+        const correlation = xy / Math.sqrt(xx * yy);
+        console.log(`sound: first second correlates ${correlation.toFixed(5)} with the native soundtrack`);
+        assert.ok(yy > 0 && correlation >= 0.99, `correlation ${correlation}`);
+
+        // Q stops the run and brings the start screen back.
+        await page.keyboard.press('q');
+        await page.waitForFunction(() => window.velmora.state === 'stopped', null, { timeout: 5000 });
+        assert.ok(await page.isVisible('#start'));
+        assert.deepStrictEqual(consoleLines.filter(line => /warning|error/i.test(line)), []);
+        await page.close();
+    } finally {
+        await server.close();
+    }
+});
+
+test('a bad or missing data file gives the native warning in the console and the demo plays', async () => {
+    // A damaged overlay and no module at all, natively and in the page.
+    const badRoot = path.join(scratch, 'bad');
+    const badData = path.join(badRoot, 'My Documents', 'Data');
+    fs.mkdirSync(badData, { recursive: true });
+    for (const name of fs.readdirSync(dataDir))
+        if (name !== 'murmelin.xm')
+            fs.copyFileSync(path.join(dataDir, name), path.join(badData, name));
+    fs.writeFileSync(path.join(badData, 'a1.tga'), 'not a picture');
+    const nativeLines = nativeStderr(['--headless', '--exit-after', '1', '--root', badRoot])
+        .split('\n').filter(line => line !== '')
+        .map(line => line.split(badRoot).join('/data'));
+    assert.ok(nativeLines.length >= 2, 'native run gave no warnings: ' + nativeLines);
+
+    const server = await serveSite(site, { '/data/': badData });
+    try {
+        const { page, consoleLines } = await openPage(server, '?mute');
+        await page.click('#start');
+        await page.waitForFunction(() => window.velmora.presentedFrames > 10, null, { timeout: 10000 });
+        for (const line of nativeLines)
+            assert.ok(consoleLines.includes(line), `"${line}" missing from the console: ${JSON.stringify(consoleLines)}`);
+        assert.strictEqual(consoleLines.filter(line => /warning/.test(line)).length, nativeLines.length);
+        await page.close();
+    } finally {
+        await server.close();
+    }
+});

@@ -1,0 +1,413 @@
+// The page: loads the program and the data set, starts a run on the start
+// button (or Space, Enter), and is the program's host: it draws the
+// presented surface on the canvas, keeps the clock (the audio clock while the
+// music plays), wakes the program's waits on animation frames, and passes
+// the sound calls to the audio worklet, which mixes in an instance of its own.
+// index.html?checksums runs the whole demo unpaced and silent and shows one
+// checksum line per frame in #checksums, as `velmora --headless --checksums`.
+'use strict';
+
+const DATA_FILES = ['a1.tga', 'a2.tga', 'floor.raw', 'floor.pal', 'wall.raw', 'wall.pal', 'murmelin.xm'];
+const ROOT = '/data';
+const DATA_DIR = ROOT + '/My Documents/Data';
+const PICTURE_WIDTH = 320;
+const PICTURE_LINES = 176;     // display lines 30 to 205: the frame's rows 0 to 175
+const FIRST_PICTURE_LINE = 30;
+const SAMPLE_RATE = 48000;     // as the recorded soundtrack
+const PLAY_SONG = 4;           // SoundCall::Op::kPlaySong (backend/sound_call.h)
+
+const canvas = document.getElementById('screen');
+const context2d = canvas.getContext('2d');
+const picture = context2d.createImageData(PICTURE_WIDTH, PICTURE_LINES);
+const startScreen = document.getElementById('start-screen');
+const startButton = document.getElementById('start');
+const fullScreenButton = document.getElementById('full-screen');
+const statusLine = document.getElementById('status');
+const query = new URLSearchParams(location.search);
+
+// What the tests and the budget measurements read.
+const report = window.velmora = {
+    state: 'loading',      // loading, ready, playing, paused, stopped, failed
+    startClickMs: null,    // performance.now() of the start
+    firstFrameMs: null,    // of the first presented frame after it
+    presentedFrames: 0,
+    runMs: null,           // ?checksums: the whole run
+    firstSecond: null,     // the first second of music the worklet mixed, interleaved int16
+    audio: null,           // the AudioContext while one exists
+};
+
+let wasmModule = null;
+const dataFiles = new Map();  // name -> bytes; a file the server lacks is left out
+let run = null;               // the run in progress
+
+// Shows the picture at the largest whole factor of device pixels that fits.
+function fitCanvas() {
+    const ratio = window.devicePixelRatio || 1;
+    const factor = Math.max(1, Math.floor(Math.min(innerWidth * ratio / PICTURE_WIDTH,
+                                                   innerHeight * ratio / PICTURE_LINES)));
+    canvas.style.width = (PICTURE_WIDTH * factor / ratio) + 'px';
+    canvas.style.height = (PICTURE_LINES * factor / ratio) + 'px';
+}
+
+function toggleFullScreen() {
+    if (document.fullscreenElement)
+        document.exitFullscreen().catch(() => {});
+    else
+        document.documentElement.requestFullscreen().catch(() => {});
+}
+
+async function load() {
+    const response = await fetch('velmora.wasm');
+    if (!response.ok)
+        throw new Error('velmora.wasm: ' + response.status + ' ' + response.statusText);
+    wasmModule = await WebAssembly.compile(await response.arrayBuffer());
+    await Promise.all(DATA_FILES.map(async name => {
+        try {
+            const file = await fetch('data/' + name);
+            if (file.ok)
+                dataFiles.set(name, new Uint8Array(await file.arrayBuffer()));
+        } catch (error) {
+            // Left out: the program warns about it as about any missing file.
+        }
+    }));
+}
+
+// A fresh instance of the program for each run.
+function instantiate(options) {
+    return VelmoraProgram(Object.assign({
+        noInitialRun: true,
+        instantiateWasm(imports, receive) {
+            WebAssembly.instantiate(wasmModule, imports).then(instance => receive(instance, wasmModule));
+            return {};
+        },
+    }, options));
+}
+
+function writeDataFiles(program) {
+    program.FS.mkdirTree(DATA_DIR);
+    for (const [name, bytes] of dataFiles)
+        program.FS.writeFile(DATA_DIR + '/' + name, bytes);
+}
+
+// The audio side: one AudioContext for the page, made on the user's gesture,
+// and one worklet node per run.
+let audioContext = null;
+let workletLoaded = null;
+
+function audioContextOnGesture() {
+    if (query.has('mute'))
+        return null;
+    try {
+        if (!audioContext)
+            audioContext = report.audio = new AudioContext({ sampleRate: SAMPLE_RATE, latencyHint: 'interactive' });
+        audioContext.resume().catch(() => {});
+    } catch (error) {
+        console.warn('velmora: the page cannot play sound: ' + error.message);
+        audioContext = null;
+    }
+    return audioContext;
+}
+
+async function startWorklet(ctx) {
+    if (!workletLoaded)
+        workletLoaded = ctx.audioWorklet.addModule('velmora.js').then(() => ctx.audioWorklet.addModule('worklet.js'));
+    await workletLoaded;
+    await ctx.resume();
+    if (ctx.state !== 'running')
+        throw new Error('the audio context did not start (' + ctx.state + ')');
+    const files = {};
+    for (const [name, bytes] of dataFiles)
+        files[name] = bytes;
+    const node = new AudioWorkletNode(ctx, 'velmora-mixer', {
+        numberOfInputs: 0,
+        numberOfOutputs: 1,
+        outputChannelCount: [2],
+        processorOptions: { wasmModule, files, root: ROOT, dataDir: DATA_DIR },
+    });
+    await new Promise((resolve, reject) => {
+        node.port.onmessage = event => {
+            if (event.data.ready)
+                resolve();
+            else if (event.data.failed)
+                reject(new Error(event.data.failed));
+        };
+    });
+    node.port.onmessage = event => {
+        if (event.data.warning)
+            console.warn(event.data.warning);
+        if (event.data.firstSecond)
+            report.firstSecond = event.data.firstSecond;
+    };
+    node.connect(ctx.destination);
+    return node;
+}
+
+// The program's host for one run (web_backend.cpp calls these).
+class Host {
+    constructor(ctx, node) {
+        this.ctx = ctx;
+        this.node = node;
+        this.program = null;
+        this.paused = false;
+        this.stopping = false;
+        this.audioOpen = false;
+        this.pausedAt = 0;
+        this.pausedTotal = 0;
+        this.lastNow = 0;
+        this.firstFrameAt = null;
+        this.musicStartAt = null;
+        this.wakers = new Set();
+    }
+
+    // Milliseconds. The audio clock stands still while its context is
+    // suspended, so a pause stops picture and music at the same instant.
+    now() {
+        let t;
+        if (this.node) {
+            // Between the audio thread's updates, carried on by the page's clock.
+            const stamp = this.ctx.getOutputTimestamp();
+            t = this.ctx.state === 'running' && !this.paused && stamp.performanceTime > 0
+                ? stamp.contextTime * 1000 + (performance.now() - stamp.performanceTime)
+                : this.ctx.currentTime * 1000;
+        } else {
+            t = (this.paused ? this.pausedAt : performance.now()) - this.pausedTotal;
+        }
+        // Never backwards, and frozen while paused.
+        if (this.paused)
+            t = Math.min(t, this.lastNow);
+        this.lastNow = Math.max(this.lastNow, t);
+        return this.lastNow;
+    }
+
+    // Milliseconds on the demo's timeline: frame 0 came at 0.
+    timelineMs() {
+        return this.firstFrameAt === null ? 0 : this.now() - this.firstFrameAt;
+    }
+
+    present(surface) {
+        const heap = this.program.HEAPU8;
+        const pixels = picture.data;
+        let from = surface + FIRST_PICTURE_LINE * PICTURE_WIDTH * 2;
+        for (let i = 0; i < PICTURE_WIDTH * PICTURE_LINES; i++, from += 2) {
+            const pixel = heap[from] | heap[from + 1] << 8;
+            const r = pixel >> 11, g = (pixel >> 5) & 63, b = pixel & 31;
+            pixels[4 * i] = r << 3 | r >> 2;
+            pixels[4 * i + 1] = g << 2 | g >> 4;
+            pixels[4 * i + 2] = b << 3 | b >> 2;
+            pixels[4 * i + 3] = 255;
+        }
+        context2d.putImageData(picture, 0, 0);
+        report.presentedFrames++;
+        // The first picture after the music started is the intro's first frame.
+        if (this.firstFrameAt === null && this.musicStartAt !== null) {
+            this.firstFrameAt = this.musicStartAt;
+            report.firstFrameMs = performance.now();
+        }
+    }
+
+    // Resolves at the first animation frame (or, in a hidden page, timer)
+    // at or after the deadline, or at once when the run is stopping.
+    waitUntil(deadline) {
+        return new Promise(resolve => {
+            let timer = 0, frame = 0;
+            const done = () => {
+                cancelAnimationFrame(frame);
+                clearTimeout(timer);
+                this.wakers.delete(done);
+                resolve();
+            };
+            const check = () => {
+                if (this.stopping || (!this.paused && this.now() >= deadline))
+                    return done();
+                frame = requestAnimationFrame(check);
+            };
+            this.wakers.add(done);
+            frame = requestAnimationFrame(check);
+            if (!this.paused)
+                timer = setTimeout(check, Math.max(0, deadline - this.now()) + 1);
+        });
+    }
+
+    wake() {
+        for (const done of [...this.wakers])
+            done();
+    }
+
+    openAudio() {
+        this.audioOpen = this.node !== null;
+        return this.audioOpen;
+    }
+
+    closeAudio() {
+        this.audioOpen = false;
+        if (this.node && !this.audioClosed) {
+            this.audioClosed = true;
+            this.node.disconnect();
+            this.node.port.postMessage({ stop: true });
+        }
+    }
+
+    soundCall(op, handle, args, name) {
+        // The timeline starts with the music (FMUSIC_PlaySong, made with or
+        // without a song), right before the intro's first frame.
+        if (op === PLAY_SONG && this.musicStartAt === null)
+            this.musicStartAt = this.now();
+        if (this.node)
+            this.node.port.postMessage({ call: [op, handle, args, name] });
+    }
+
+    setPaused(paused) {
+        if (paused === this.paused || this.stopping)
+            return;
+        this.paused = paused;
+        if (paused)
+            this.pausedAt = performance.now();
+        else
+            this.pausedTotal += performance.now() - this.pausedAt;
+        if (this.node)
+            (paused ? this.ctx.suspend() : this.ctx.resume()).catch(() => {});
+        report.state = paused ? 'paused' : 'playing';
+        if (!paused)
+            this.wake();
+    }
+
+    // The program gave the page back (web_backend.cpp); it returns from
+    // main right after, so the start screen comes back on the next turn.
+    runEnded() {
+        this.closeAudio();
+        setTimeout(() => {
+            if (run && run.host === this)
+                run = null;
+            report.state = 'stopped';
+            showStartScreen();
+        });
+    }
+
+    stop() {
+        if (this.stopping)
+            return;
+        this.setPaused(false);
+        this.stopping = true;
+        this.program._velmora_web_request_exit();
+        this.wake();
+    }
+}
+
+function showStartScreen(message) {
+    document.body.classList.remove('playing');
+    startScreen.hidden = false;
+    startButton.disabled = wasmModule === null;
+    startButton.textContent = 'Play the demo';
+    statusLine.textContent = message || '';
+    startButton.focus();
+}
+
+async function start() {
+    if (run || !wasmModule)
+        return;
+    report.startClickMs = performance.now();
+    report.firstFrameMs = null;
+    report.presentedFrames = 0;
+    report.firstSecond = null;
+    const ctx = audioContextOnGesture();
+    startScreen.hidden = true;
+    document.body.classList.add('playing');
+    report.state = 'playing';
+    run = {};
+    let node = null;
+    if (ctx) {
+        try {
+            node = await startWorklet(ctx);
+        } catch (error) {
+            console.warn('velmora: no audio device (' + error.message + '); playing without sound');
+        }
+    }
+    const host = new Host(ctx, node);
+    run.host = host;
+    report.host = host;
+    const program = await instantiate({
+        velmoraHost: host,
+        print: line => console.log(line),
+        printErr: line => console.warn(line),
+    });
+    host.program = program;
+    writeDataFiles(program);
+    program.callMain(['--root', ROOT].concat(query.has('mute') ? ['--mute'] : []));
+}
+
+// ?checksums: the whole run flat out on the virtual clock, no display, no sound.
+async function runChecksums() {
+    const lines = [];
+    const output = document.getElementById('checksums');
+    startScreen.hidden = true;
+    const program = await instantiate({
+        print: line => lines.push(line),
+        printErr: line => console.warn(line),
+    });
+    writeDataFiles(program);
+    const begin = performance.now();
+    program.callMain(['--headless', '--checksums', '--root', ROOT]);
+    report.runMs = performance.now() - begin;
+    output.textContent = lines.length ? lines.join('\n') + '\n' : '';
+    output.hidden = false;
+    report.state = 'stopped';
+}
+
+function onKey(event) {
+    if (event.ctrlKey || event.altKey || event.metaKey)
+        return;
+    const key = event.key;
+    if (!run) {
+        if (key === 'f' || key === 'F') {
+            toggleFullScreen();
+            event.preventDefault();
+        } else if ((key === ' ' || key === 'Enter') && !startButton.disabled && !query.has('checksums')) {
+            start();
+            event.preventDefault();
+        }
+        return;
+    }
+    const host = run.host;
+    if (!host)
+        return;
+    if (key === ' ') {
+        host.setPaused(!host.paused);
+    } else if (key === 'f' || key === 'F') {
+        toggleFullScreen();
+    } else if (key === 'q' || key === 'Q' || key === 'Escape') {
+        host.stop();
+    } else if (seekKeys.has(key) || /^[0-8]$/.test(key)) {
+        // Seeks are the program's: it moves picture and music together.
+        const [kind, chapter] = seekKeys.get(key) || [5, Number(key)];
+        host.program._velmora_web_command(kind, chapter);
+        host.wake();
+    } else {
+        return;
+    }
+    event.preventDefault();
+}
+
+// Key to [command kind, chapter], as the native player has them.
+const seekKeys = new Map([
+    ['ArrowRight', [2, 0]], ['PageDown', [2, 0]],
+    ['ArrowLeft', [3, 0]], ['PageUp', [3, 0]],
+    ['Home', [4, 0]],
+]);
+
+window.addEventListener('resize', fitCanvas);
+window.addEventListener('keydown', onKey);
+canvas.addEventListener('dblclick', toggleFullScreen);
+startButton.addEventListener('click', start);
+fullScreenButton.addEventListener('click', toggleFullScreen);
+fitCanvas();
+
+load().then(() => {
+    report.state = 'ready';
+    if (query.has('checksums'))
+        return runChecksums();
+    showStartScreen();
+}).catch(error => {
+    report.state = 'failed';
+    statusLine.textContent = 'The demo could not be loaded: ' + error.message;
+    console.error('velmora: ' + error.message);
+});
