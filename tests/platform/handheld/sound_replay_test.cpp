@@ -9,11 +9,12 @@
 #include "platform/backend/worklet_audio_backend.h"
 #include "platform/handheld/backend_slot.h"
 #include "platform/handheld/sound_replay.h"
+#include "support/demo_music.h"
 #include "support/platform_fixtures.h"
 
 namespace {
 
-constexpr const char* kMusicPath = "\\My Documents\\Data\\murmelin.xm";
+constexpr const char* kMusicPath = kDemoMusicPath;
 constexpr int kDeviceRate = 48000;
 
 // A forwarded call with its name kept past the forwarding.
@@ -52,27 +53,6 @@ public:
     std::vector<KeptCall> calls;
 };
 
-struct Handles {
-    MusicModule* song = nullptr;
-    SoundStream* stream = nullptr;
-};
-
-// StartMusic's sequence, with the program's arguments.
-Handles StartLikeTheDemo()
-{
-    Handles handles;
-    FSOUND_SetMixer(8);
-    FSOUND_Init(22050, 16, 0);
-    handles.song = FMUSIC_LoadSong(kMusicPath);
-    if (handles.song)
-        FMUSIC_SetMasterVolume(handles.song, 128);
-    else
-        handles.stream = FSOUND_Stream_OpenFile(kMusicPath, 8233, 0);
-    FMUSIC_PlaySong(handles.song);
-    FSOUND_Stream_Play(-1, handles.stream);
-    return handles;
-}
-
 std::vector<int16_t> Pull(WorkletAudioBackend& device, int frames)
 {
     std::vector<int16_t> out(static_cast<size_t>(frames) * 2);
@@ -96,7 +76,7 @@ protected:
     {
         ForwardingBackend playing;
         UseBackend(&playing);
-        Handles handles = StartLikeTheDemo();
+        DemoMusic handles = StartMusicLikeTheDemo();
         if (handles.song) {
             EXPECT_FALSE(SongPlayerBuilt(handles.song)) << "the playing side never mixes: no player to build";
         }

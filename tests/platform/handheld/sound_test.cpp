@@ -11,39 +11,12 @@
 #include "platform/handheld/sound_mixer.h"
 #include "platform/handheld/sound_test_hooks.h"
 #include "platform/output/sound_capture.h"
+#include "support/demo_music.h"
 #include "support/platform_fixtures.h"
 
 namespace {
 
-constexpr const char* kMusicPath = "\\My Documents\\Data\\murmelin.xm";
-
-struct MusicHandles {
-    MusicModule* song = nullptr;
-    SoundStream* stream = nullptr;
-};
-
-// The program's start sequence, with its exact arguments.
-MusicHandles StartMusicLikeTheDemo()
-{
-    MusicHandles handles;
-    FSOUND_SetMixer(8);
-    FSOUND_Init(22050, 16, 0);
-    handles.song = FMUSIC_LoadSong(kMusicPath);
-    if (handles.song)
-        FMUSIC_SetMasterVolume(handles.song, 128);
-    else
-        handles.stream = FSOUND_Stream_OpenFile(kMusicPath, 8233, 0);
-    FMUSIC_PlaySong(handles.song);
-    FSOUND_Stream_Play(-1, handles.stream);
-    return handles;
-}
-
-void StopMusicLikeTheDemo(const MusicHandles& handles)
-{
-    FMUSIC_FreeSong(handles.song);
-    FSOUND_Stream_Close(handles.stream);
-    FSOUND_Close();
-}
+constexpr const char* kMusicPath = kDemoMusicPath;
 
 // Peak absolute sample over `frames` stereo frames pulled from the mixer.
 int PeakOf(int frames)
@@ -77,7 +50,7 @@ protected:
 TEST_F(SoundTest, ValidModulePlaysAndJumpsToOrderSeven)
 {
     WriteBytes(MusicFile(), TinyXm(10));
-    MusicHandles handles = StartMusicLikeTheDemo();
+    DemoMusic handles = StartMusicLikeTheDemo();
     ASSERT_NE(handles.song, nullptr);
     EXPECT_EQ(handles.stream, nullptr);
     EXPECT_GT(PeakOf(4410), 1000) << "the module's note is heard";
@@ -105,7 +78,7 @@ TEST_F(SoundTest, ValidModulePlaysAndJumpsToOrderSeven)
 TEST_F(SoundTest, NonModuleFallsBackToStream)
 {
     WriteSquareWav(MusicFile(), 11025, 1103);  // 0.1 s, named like the module
-    MusicHandles handles = StartMusicLikeTheDemo();
+    DemoMusic handles = StartMusicLikeTheDemo();
     EXPECT_EQ(handles.song, nullptr);
     ASSERT_NE(handles.stream, nullptr);
     // Resampled to the 48000 Hz mix, whatever FSOUND_Init was given: about
@@ -134,7 +107,7 @@ TEST_F(SoundTest, NonModuleFallsBackToStream)
 
 TEST_F(SoundTest, MissingFileLeavesBothHandlesNullAndSilent)
 {
-    MusicHandles handles = StartMusicLikeTheDemo();
+    DemoMusic handles = StartMusicLikeTheDemo();
     EXPECT_EQ(handles.song, nullptr);
     EXPECT_EQ(handles.stream, nullptr);
     EXPECT_EQ(PeakOf(2000), 0);
@@ -202,7 +175,7 @@ TEST_F(SoundTest, WhatIsNoFileIsRefusedWithOneWarningAndNoWait)
         std::filesystem::remove_all(MusicFile());
         c.make(MusicFile());
         testing::internal::CaptureStderr();
-        const MusicHandles handles = StartMusicLikeTheDemo();
+        const DemoMusic handles = StartMusicLikeTheDemo();
         const std::string warning = testing::internal::GetCapturedStderr();
         EXPECT_EQ(handles.song, nullptr);
         EXPECT_EQ(handles.stream, nullptr);
@@ -220,7 +193,7 @@ TEST_F(SoundTest, CutShortModuleIsReportedAndStillPlays)
     module.resize(module.size() - 10);
     WriteBytes(MusicFile(), module);
     testing::internal::CaptureStderr();
-    const MusicHandles handles = StartMusicLikeTheDemo();
+    const DemoMusic handles = StartMusicLikeTheDemo();
     const std::string warning = testing::internal::GetCapturedStderr();
     ASSERT_NE(handles.song, nullptr);
     EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
@@ -268,7 +241,7 @@ TEST_F(SoundTest, PauseHoldsTheMusicWhereItStopped)
     constexpr int kFrames = 4000;
     std::vector<int16_t> straight(kFrames * 2), paused(kFrames * 2), silence(kFrames * 2, 1);
     for (bool pause : {false, true}) {
-        MusicHandles handles = StartMusicLikeTheDemo();
+        DemoMusic handles = StartMusicLikeTheDemo();
         ASSERT_NE(handles.song, nullptr);
         std::vector<int16_t>& out = pause ? paused : straight;
         MixSound(out.data(), kFrames / 2);
