@@ -92,6 +92,21 @@ function framesOnCanvas(page, count) {
     }, count);
 }
 
+// Whether the canvas shows native frame `frame` (its PNG served under /frames/).
+function canvasShowsFrame(page, frame) {
+    return page.evaluate(async frame => {
+        const canvas = document.getElementById('screen');
+        const shown = canvas.getContext('2d').getImageData(0, 0, 320, 176).data;
+        const image = new Image();
+        image.src = `/frames/frame-${String(frame).padStart(4, '0')}.png`;
+        await image.decode();
+        const scratch = new OffscreenCanvas(320, 176).getContext('2d');
+        scratch.drawImage(image, 0, -30);
+        const png = scratch.getImageData(0, 0, 320, 176).data;
+        return png.every((value, i) => value === shown[i]);
+    }, frame);
+}
+
 function sameBytes(a, b) {
     return a.length === b.length && a.every((value, i) => value === b[i]);
 }
@@ -114,9 +129,12 @@ test('index.html?checksums gives the golden checksums of every frame', async () 
     }
 });
 
-test('paced play shows the timeline\'s frame, Space pauses, and the music matches the native soundtrack', async () => {
+test('paced play shows the timeline\'s frame, Space pauses, seek keys land, and the music matches the native soundtrack', async () => {
     const frames = path.join(scratch, 'frames');
     native(['--headless', '--frames', frames, '--exit-after', '60', '--root', dataRoot]);
+    // The frames the seek keys lead to: scene 5's first and the next scene's.
+    native(['--headless', '--frames', frames, '--scene', '5', '--to', '279', '--root', dataRoot]);
+    native(['--headless', '--frames', frames, '--scene', '6', '--to', '314', '--root', dataRoot]);
     const soundtrack = path.join(scratch, 'soundtrack.wav');
     native(['--audio', soundtrack, '--root', dataRoot]);
     const server = await serveSite(site, { '/frames/': frames });
@@ -148,6 +166,19 @@ test('paced play shows the timeline\'s frame, Space pauses, and the music matche
         const expected = [...Array(60).keys()].filter(frame => frameTimeMs(frame) <= pausedAt).pop();
         assert.ok(shown.some(frame => Math.abs(frame - expected) <= 1),
                   `paused at ${pausedAt.toFixed(0)} ms: the timeline says frame ${expected}, the canvas shows ${shown}`);
+
+        // Seeking while paused shows the sought frame at once: the frame of a
+        // straight run there.
+        for (const [key, frame] of [['5', 279], ['ArrowRight', 314], ['ArrowLeft', 279]]) {
+            await page.keyboard.press(key);
+            let shows = false;
+            for (let tries = 0; tries < 50 && !shows; tries++) {
+                shows = await canvasShowsFrame(page, frame);
+                if (!shows)
+                    await page.waitForTimeout(100);
+            }
+            assert.ok(shows, `${key} did not show frame ${frame}`);
+        }
 
         await page.keyboard.press('Space');
         await page.waitForFunction(() => window.velmora.state === 'playing');
