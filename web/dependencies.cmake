@@ -14,6 +14,22 @@ function(velmora_debian_source package out_var)
     message(STATUS "Fetching the Debian source of ${package}")
     execute_process(COMMAND apt-get source -qq ${package}
       WORKING_DIRECTORY "${VELMORA_WEB_DEPS}" RESULT_VARIABLE failed OUTPUT_QUIET ERROR_VARIABLE why)
+    if(failed)
+      # The newest version apt knows may not be on the mirror yet (a fresh
+      # security update answers 404): try every version it lists.
+      execute_process(COMMAND apt-cache showsrc ${package} OUTPUT_VARIABLE listed ERROR_QUIET)
+      string(REGEX MATCHALL "Version: [^\n]+" versions "${listed}")
+      list(REMOVE_DUPLICATES versions)
+      foreach(version IN LISTS versions)
+        string(REPLACE "Version: " "" version "${version}")
+        execute_process(COMMAND apt-get source -qq ${package}=${version}
+          WORKING_DIRECTORY "${VELMORA_WEB_DEPS}" RESULT_VARIABLE failed OUTPUT_QUIET ERROR_VARIABLE why_version)
+        if(NOT failed)
+          break()
+        endif()
+        string(APPEND why "\n${package}=${version}: ${why_version}")
+      endforeach()
+    endif()
     file(GLOB found LIST_DIRECTORIES true "${VELMORA_WEB_DEPS}/${package}-[0-9]*")
     list(FILTER found EXCLUDE REGEX "\\.(dsc|tar|gz|xz|bz2)$")
     if(failed OR NOT found)

@@ -209,7 +209,7 @@ TEST_F(SoundReplayTest, MissingMusicForwardsNullHandlesAndReplaysToSilence)
     EXPECT_TRUE(Silent(Replayed(calls)));
 }
 
-TEST(WorkletAudioBackend, PlaysOnlyAtItsOwnRateAndCountsWhatIsPulled)
+TEST(WorkletAudioBackend, PlaysAtItsOwnRateAndCountsWhatIsPulled)
 {
     WorkletAudioBackend device(kDeviceRate);
     static bool mixed = false;
@@ -217,11 +217,11 @@ TEST(WorkletAudioBackend, PlaysOnlyAtItsOwnRateAndCountsWhatIsPulled)
         mixed = true;
         std::fill(out, out + 2 * frames, int16_t{7});
     };
-    EXPECT_FALSE(device.OpenAudio(22050, mix));
     std::vector<int16_t> closed = Pull(device, 480);
     EXPECT_TRUE(Silent(closed));
     EXPECT_FALSE(mixed);
-    ASSERT_TRUE(device.OpenAudio(kDeviceRate, mix));
+    // Whatever rate is preferred, the worklet runs at the page's and says so.
+    ASSERT_EQ(device.OpenAudio(22050, mix), kDeviceRate);
     EXPECT_EQ(Pull(device, 480)[959], 7);
     EXPECT_EQ(device.Milliseconds(), 20u);
     device.CloseAudio();
