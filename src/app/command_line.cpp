@@ -193,8 +193,8 @@ const OptionSpec kOptions[] = {
      [](ParseState& s, const std::string& v) { return NonEmpty("--audio", "file", v, s.options().audioPath); }},
     {"--bench", 0, nullptr,
      "play headless without pacing and report per scene the mean and worst milliseconds per frame, traces and "
-     "blocks per frame, start-up time and totals (with --root, --mute, --verbose; not with display or output "
-     "options)",
+     "blocks per frame, start-up time, totals and how long seeks take (with --root, --mute, --verbose, --trace; "
+     "not with display, output or range options)",
      [](ParseState& s, const std::string&) { s.options().bench = true; return std::string(); }},
     {"--json", 0, nullptr, "with --bench: the report as JSON",
      [](ParseState& s, const std::string&) { s.options().json = true; return std::string(); }},
