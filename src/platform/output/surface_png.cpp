@@ -63,10 +63,12 @@ mode_t FrameMode(const std::string& path)
 // has no such rename. errno EEXIST when the name is taken.
 bool TakeFreeName(const std::string& temporary, const std::string& path)
 {
+#ifdef RENAME_NOREPLACE  // a web page's C library has no such rename
     if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
+#endif
     if (link(temporary.c_str(), path.c_str()) != 0)
         return false;
     unlink(temporary.c_str());
