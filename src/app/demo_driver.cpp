@@ -1,5 +1,7 @@
 #include "app/demo_driver.h"
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "app/display.h"
@@ -20,7 +22,8 @@
 namespace {
 
 constexpr int kOrderJumpChapter = 4;  // the music moves on when Scene4 starts
-// A warm-up step replays one scene unseen: about 15 ms, more on a busy machine.
+// A warm-up step replays one scene unseen: about 15 ms natively, far more in
+// a page or under a sanitizer.
 constexpr int64_t kWarmUpNeedsUs = 60'000;
 // Back within a scene's first second goes to the scene before.
 constexpr int64_t kBackToPreviousWithinMs = 1000;
@@ -76,16 +79,30 @@ int WaitForNextOrSeek(PlayerControls& player, int frame)
 }
 
 // Idle time before the next frame goes to learning scene starts ahead, so
-// that later seeks replay at most one scene.
-void WarmUpWhileIdle(Playback& playback, PlayerClock& clock, int64_t nextFrameMs)
-{
-    if (ClockIsVirtual())
-        return;
-    while (clock.Paused() || nextFrameMs * 1000 - clock.NowUs() > kWarmUpNeedsUs) {
-        if (!playback.WarmUp())
+// that later seeks replay at most one scene. One step at a time, and only
+// when twice what the last step took is left: a step must never make a frame
+// late (in a page, or under a debugger, a step can take far longer than
+// natively). Paused, nothing is due, so every step is taken.
+class IdleWarmUp {
+public:
+    void Use(Playback& playback, PlayerClock& clock, int64_t nextFrameMs)
+    {
+        if (done_ || ClockIsVirtual())
             return;
+        do {
+            if (!clock.Paused() && nextFrameMs * 1000 - clock.NowUs() < std::max(kWarmUpNeedsUs, 2 * lastStepUs_))
+                return;
+            const auto start = std::chrono::steady_clock::now();
+            done_ = !playback.WarmUp();
+            lastStepUs_ = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+                              .count();
+        } while (clock.Paused() && !done_);
     }
-}
+
+private:
+    bool done_ = false;
+    int64_t lastStepUs_ = 0;
+};
 
 } // namespace
 
@@ -120,6 +137,7 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
         SeekMusic(music, FrameTimeMs(plan.firstFrame));
 
     PlayerControls player;
+    IdleWarmUp warmUp;
     player.takesSeeks = plan.seekable;
     player.clock.Start();
     player.clock.Anchor(FrameTimeMs(plan.firstFrame));
@@ -130,7 +148,7 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
         Show(frame, watcher);
         player.clock.NoteShown(frame, FrameTimeMs(frame));
         if (plan.seekable)
-            WarmUpWhileIdle(playback, player.clock, FrameTimeMs(frame + 1));
+            warmUp.Use(playback, player.clock, FrameTimeMs(frame + 1));
         if (const int target = WaitForNextOrSeek(player, frame); target >= 0) {
             // The sought frame shows at once, paused or not, with the music
             // where a straight run has it.
