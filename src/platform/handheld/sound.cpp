@@ -188,14 +188,14 @@ bool FSOUND_Init(int rate, int maxSoftwareChannels, unsigned flags)
     if (capture.rate == 0) {
         const int rateOfDevice = ActiveBackend().OpenAudio(kPreferredMixRate, MixSound);
         std::lock_guard<std::mutex> lock(soundMutex);
-        if (rateOfDevice > 0) {
+        // A page's worklet mixes (and keeps time) on its own side: the mix
+        // here is never pulled, so it is no device's clock.
+        if (rateOfDevice > 0 && MixesHere()) {
             mixRate = rateOfDevice;
             deviceRate = rateOfDevice;
-            // The audio callback must never pay for building a player (a
-            // page's worklet builds its own).
-            if (MixesHere())
-                for (MusicModule* song : liveModules)
-                    BuildModulePlayer(song);
+            // The audio callback must never pay for building a player.
+            for (MusicModule* song : liveModules)
+                BuildModulePlayer(song);
         }
     }
     return true;
