@@ -34,7 +34,9 @@ uint32_t WebBackend::Milliseconds()
 void WebBackend::Sleep(uint32_t ms)
 {
     const double deadline = velmora_host_now() + ms;
-    while (!ExitRequested() && velmora_host_now() < deadline)
+    // A seek key wakes the wait (even while the page is paused and its
+    // clock stands still): the command is answered at once.
+    while (!ExitRequested() && !PlayerCommandWaiting() && velmora_host_now() < deadline)
         velmora_host_wait_until(deadline);
 }
 
