@@ -27,7 +27,7 @@ struct ParseState {
 // or an empty string when accepted.
 using ApplyOption = std::string (*)(ParseState& state, const std::string& value);
 
-struct OptionSpec {
+struct OptionEntry {
     const char* name;       // "--scale"
     char shortName;         // 'h' for -h; 0 when there is none
     const char* argument;   // the value's name in --help ("N", "DIR"); nullptr for a flag
@@ -106,7 +106,7 @@ std::string NonEmpty(const char* name, const char* what, const std::string& valu
 
 // Every option, in --help order. Adding an option is one entry here (and
 // its field in CommandLine).
-const OptionSpec kOptions[] = {
+const OptionEntry kOptions[] = {
     {"--fullscreen", 0, nullptr, "play full screen (the default, named explicitly)",
      [](ParseState& s, const std::string&) { s.options().fullscreen = true; return std::string(); }},
     {"--window", 0, nullptr, "play in a window instead of full screen",
@@ -215,19 +215,19 @@ ParsedCommandLine Fail(std::string message)
 
 bool LooksLikeOption(const std::string& arg) { return arg.size() > 2 && arg.compare(0, 2, "--") == 0; }
 
-const OptionSpec* FindLong(const std::string& name)
+const OptionEntry* FindLong(const std::string& name)
 {
-    for (const OptionSpec& spec : kOptions)
-        if (name == spec.name)
-            return &spec;
+    for (const OptionEntry& option : kOptions)
+        if (name == option.name)
+            return &option;
     return nullptr;
 }
 
-const OptionSpec* FindShort(const std::string& arg)
+const OptionEntry* FindShort(const std::string& arg)
 {
-    for (const OptionSpec& spec : kOptions)
-        if (spec.shortName != 0 && arg.size() == 2 && arg[0] == '-' && arg[1] == spec.shortName)
-            return &spec;
+    for (const OptionEntry& option : kOptions)
+        if (option.shortName != 0 && arg.size() == 2 && arg[0] == '-' && arg[1] == option.shortName)
+            return &option;
     return nullptr;
 }
 
@@ -236,11 +236,11 @@ const OptionSpec* FindShort(const std::string& arg)
 std::string UnknownOption(const std::string& name)
 {
     std::string message = "unknown option '" + name + "'";
-    const OptionSpec* match = nullptr;
+    const OptionEntry* match = nullptr;
     int matches = 0;
-    for (const OptionSpec& spec : kOptions) {
-        if (LooksLikeOption(name) && std::string(spec.name).compare(0, name.size(), name) == 0) {
-            match = &spec;
+    for (const OptionEntry& option : kOptions) {
+        if (LooksLikeOption(name) && std::string(option.name).compare(0, name.size(), name) == 0) {
+            match = &option;
             ++matches;
         }
     }
@@ -334,28 +334,28 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
             hasInlineValue = true;
         }
 
-        const OptionSpec* spec = nullptr;
+        const OptionEntry* option = nullptr;
         if (!optionsEnded)
-            spec = LooksLikeOption(name) ? FindLong(name) : FindShort(name);
-        if (spec == nullptr) {
+            option = LooksLikeOption(name) ? FindLong(name) : FindShort(name);
+        if (option == nullptr) {
             if (!optionsEnded && (LooksLikeOption(name) || (name.size() > 1 && name[0] == '-')))
                 return Fail(UnknownOption(name));
             return Fail("unexpected argument '" + args[i] + "'");
         }
 
-        if (spec->argument != nullptr && !hasInlineValue) {
+        if (option->argument != nullptr && !hasInlineValue) {
             if (i + 1 >= args.size() || LooksLikeOption(args[i + 1]))
-                return Fail(std::string(spec->name) + " needs a value");
+                return Fail(std::string(option->name) + " needs a value");
             value = args[++i];
-        } else if (spec->argument == nullptr && hasInlineValue) {
-            return Fail(std::string(spec->name) + " takes no value");
+        } else if (option->argument == nullptr && hasInlineValue) {
+            return Fail(std::string(option->name) + " takes no value");
         }
         // A second value would silently override the first: say so instead.
-        if (spec->argument != nullptr && state.Given(spec->name))
-            return Fail(std::string(spec->name) + " is given twice; give it once");
-        state.given.insert(spec->name);
+        if (option->argument != nullptr && state.Given(option->name))
+            return Fail(std::string(option->name) + " is given twice; give it once");
+        state.given.insert(option->name);
 
-        if (std::string error = spec->apply(state, value); !error.empty())
+        if (std::string error = option->apply(state, value); !error.empty())
             return Fail(std::move(error));
         if (state.result.action != CommandLineAction::kRun)
             return state.result;
@@ -383,13 +383,13 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv)
 std::vector<OptionHelp> OptionHelps()
 {
     std::vector<OptionHelp> helps;
-    for (const OptionSpec& spec : kOptions) {
+    for (const OptionEntry& option : kOptions) {
         OptionHelp help;
-        if (spec.shortName != 0)
-            help.shortName = std::string("-") + spec.shortName;
-        help.name = spec.name;
-        help.argument = spec.argument ? spec.argument : "";
-        help.text = spec.help;
+        if (option.shortName != 0)
+            help.shortName = std::string("-") + option.shortName;
+        help.name = option.name;
+        help.argument = option.argument ? option.argument : "";
+        help.text = option.help;
         helps.push_back(std::move(help));
     }
     return helps;

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kOrderJumpChapter = 4;  // the music moves on when Scene4 starts
 // A warm-up step replays one scene unseen: about 15 ms natively, far more in
 // a page or under a sanitizer.
 constexpr int64_t kWarmUpNeedsUs = 60'000;
@@ -157,7 +156,7 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
             frame = target;
             continue;
         }
-        if (playback.AfterFrame(frame) == kOrderJumpChapter)
+        if (playback.AfterFrame(frame) == kMusicJumpChapter)
             FMUSIC_SetOrder(music.song, kMusicOrderAtScene4);
         if (frame < plan.lastFrame) {
             ++frame;

@@ -30,7 +30,7 @@ MusicHandles StartMusic()
 
 void SeekMusic(const MusicHandles& music, int64_t timelineMs)
 {
-    const SongJump jump = {FrameTimeMs(ChapterStartFrame(4)), kMusicOrderAtScene4};
+    const SongJump jump = {FrameTimeMs(ChapterStartFrame(kMusicJumpChapter)), kMusicOrderAtScene4};
     SeekSongTo(music.song, timelineMs, &jump);
     SeekStreamTo(music.stream, timelineMs);
 }

@@ -13,6 +13,7 @@ struct MusicHandles {
 };
 
 constexpr int kMusicOrderAtScene4 = 7;  // order position the music jumps to at the fourth scene
+constexpr int kMusicJumpChapter = 4;    // the chapter (scene) whose start makes that jump
 
 // Mixer, initialisation, module load (or stream open), volume, both play calls.
 MusicHandles StartMusic();

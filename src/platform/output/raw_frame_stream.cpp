@@ -2,7 +2,7 @@
 
 namespace {
 
-// Element IDs, with their length marker bits, as the Matroska spec gives them.
+// Element IDs, with their length marker bits, as the Matroska format defines them.
 constexpr uint32_t kEbml = 0x1A45DFA3, kEbmlVersion = 0x4286, kEbmlReadVersion = 0x42F7,
                    kEbmlMaxIdLength = 0x42F2, kEbmlMaxSizeLength = 0x42F3, kDocType = 0x4282,
                    kDocTypeVersion = 0x4287, kDocTypeReadVersion = 0x4285;
