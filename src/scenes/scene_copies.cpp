@@ -6,32 +6,28 @@ SceneCopies::SceneCopies(const SceneSet& built)
 {
 }
 
-void SceneCopies::Reset(SceneSet& scenes, int position) const
+template <typename Live, typename Kept, typename Copy>
+void SceneCopies::WithScene(Live& scenes, Kept& copies, int position, Copy copy)
 {
     switch (position) {
-    case 0: scenes.scene1 = scene1; break;
-    case 1: scenes.scene2 = scene2; break;
-    case 2: scenes.scene3 = scene3; break;
-    case 3: scenes.scene4 = scene4; break;
-    case 4: scenes.scene5 = scene5; break;
-    case 5: scenes.scene6 = scene6; break;
-    case 6: scenes.scene7 = scene7; break;
-    case 7: scenes.scene8 = scene8; break;
+    case 0: copy(scenes.scene1, copies.scene1); break;
+    case 1: copy(scenes.scene2, copies.scene2); break;
+    case 2: copy(scenes.scene3, copies.scene3); break;
+    case 3: copy(scenes.scene4, copies.scene4); break;
+    case 4: copy(scenes.scene5, copies.scene5); break;
+    case 5: copy(scenes.scene6, copies.scene6); break;
+    case 6: copy(scenes.scene7, copies.scene7); break;
+    case 7: copy(scenes.scene8, copies.scene8); break;
     default: break;
     }
 }
 
+void SceneCopies::Reset(SceneSet& scenes, int position) const
+{
+    WithScene(scenes, *this, position, [](auto& live, const auto& kept) { live = kept; });
+}
+
 void SceneCopies::Keep(const SceneSet& scenes, int position)
 {
-    switch (position) {
-    case 0: scene1 = scenes.scene1; break;
-    case 1: scene2 = scenes.scene2; break;
-    case 2: scene3 = scenes.scene3; break;
-    case 3: scene4 = scenes.scene4; break;
-    case 4: scene5 = scenes.scene5; break;
-    case 5: scene6 = scenes.scene6; break;
-    case 6: scene7 = scenes.scene7; break;
-    case 7: scene8 = scenes.scene8; break;
-    default: break;
-    }
+    WithScene(scenes, *this, position, [](const auto& live, auto& kept) { kept = live; });
 }

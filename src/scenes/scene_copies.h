@@ -20,6 +20,10 @@ public:
     void Keep(const SceneSet& scenes, int position);
 
 private:
+    // Calls copy(live, kept) on the scene at `position` in both sets.
+    template <typename Live, typename Kept, typename Copy>
+    static void WithScene(Live& scenes, Kept& copies, int position, Copy copy);
+
     Scene1 scene1;
     Scene2 scene2;
     Scene3 scene3;
