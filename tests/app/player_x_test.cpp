@@ -202,16 +202,24 @@ TEST(PlayerKeys, FullScreenTogglesByEveryKeyAndDoubleClick)
     ASSERT_NE(window, 0u);
     EXPECT_TRUE(GeometryBecomes(x, window, "640x352")) << Geometry(x, window);
     const std::string id = std::to_string(window);
-    for (const std::string toggle : {"key f", "key F11", "key alt+Return", "click"}) {
+    // Keys come at a person's pace: a moment after the window settles, Alt
+    // held a moment before Return. Synthetic events sent within
+    // milliseconds of a window manager's reshuffle can reach the toolkit
+    // before it has caught up with the keyboard's state.
+    for (const std::string toggle : {"key f", "key F11", "alt+Return", "click"}) {
         SCOPED_TRACE(toggle);
         for (const char* size : {"1280x800", "640x352"}) {
+            Pause(0.3);
             if (toggle == "click") {
                 x.Run("xdotool mousemove --window " + id + " 100 100");
                 Pause(0.2);
                 x.Run("xdotool click --repeat 2 --delay 50 1");
+            } else if (toggle == "alt+Return") {
+                x.Run("xdotool keydown alt sleep 0.1 key Return sleep 0.1 keyup alt");
             } else
                 x.Run("xdotool " + toggle);
-            EXPECT_TRUE(GeometryBecomes(x, window, size)) << Geometry(x, window);
+            EXPECT_TRUE(GeometryBecomes(x, window, size))
+                << Geometry(x, window) << ", focus on " << x.Run("xdotool getwindowfocus");
         }
     }
     x.Key("Escape");
