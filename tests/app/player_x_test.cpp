@@ -343,6 +343,26 @@ TEST(PlayerFailures, AnUnreachableDisplayIsNamed)
                        "or 'velmora --record FILE.mp4' for a video\n");
 }
 
+// The X server going away under a running window (a crash, a logout) ends
+// the run at once with one line naming the display; the checksum lines
+// written up to then are whole.
+TEST(PlayerFailures, ALostDisplayEndsTheRunWithOneLine)
+{
+    XDisplay x(640, 480, XDisplay::Manager::kNone);
+    ASSERT_TRUE(x.ok()) << x.problem();
+    RunningVelmora run({"--window", "--mute", "--checksums"}, {x.Environment(), XDisplay::kNoLeakCheck});
+    ASSERT_NE(x.WaitForWindow(10), 0u);
+    std::string line;
+    ASSERT_TRUE(run.ReadLine(line));
+    x.Stop();
+    ASSERT_TRUE(WaitFor([&] { return run.Ended(); }, 10)) << "the run outlives its display";
+    const Result result = run.Wait();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "velmora: lost the display \"" + x.name() + "\": the X server closed the connection\n");
+    for (const std::string& checksum : Lines(result.out))
+        EXPECT_EQ(checksum.size(), line.size()) << "a cut line: " << checksum;
+}
+
 // No sound device (this machine has no card for ALSA): one warning and
 // nothing from the libraries.
 TEST(PlayerFailures, AMissingSoundDeviceIsOneWarning)

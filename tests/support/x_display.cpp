@@ -154,10 +154,12 @@ XDisplay::XDisplay(int width, int height, Manager manager)
     ok_ = true;
 }
 
-XDisplay::~XDisplay()
+XDisplay::~XDisplay() { Stop(); }
+
+void XDisplay::Stop()
 {
-    Stop(manager_);
-    Stop(server_);
+    ::Stop(manager_);
+    ::Stop(server_);
 }
 
 std::string XDisplay::Run(const std::string& command, int* status) const

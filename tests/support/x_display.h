@@ -49,6 +49,9 @@ public:
     // The id of the first mapped window named "velmora", waiting up to
     // `seconds`; 0 when none.
     unsigned long WaitForWindow(double seconds) const;
+    // Ends the window manager and the server now, as a crash or a logout
+    // would under a running program.
+    void Stop();
 
 private:
     pid_t server_ = -1;

@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "platform/backend/library_chatter.h"
 #include "platform/backend/sdl_audio.h"
 #include "platform/backend/sdl_keys.h"
+#include "platform/backend/x11_connection_loss.h"
 #include "platform/backend/x11_window_area.h"
 #include "platform/base/display_layout.h"
 #include "platform/base/exit_latch.h"
@@ -26,6 +29,17 @@ constexpr uint32_t kSleepSliceMs = 4;
 // How long a window manager gets to carry out a full-screen switch before
 // the borderless fallback takes over.
 constexpr uint32_t kFullScreenSettleMs = 500;
+
+// Set from Xlib's I/O error handler when the X server is gone: from then on
+// no call may reach the server, the backend's teardown included.
+std::atomic<bool> displayLost{false};
+
+void OnDisplayLost(const char* displayName)
+{
+    displayLost = true;
+    PlatformWarn("lost the display \"%s\": the X server closed the connection", displayName);
+    std::fflush(stdout);
+}
 
 bool IsInvisibleDriver(const char* name)
 {
@@ -152,6 +166,8 @@ bool SdlBackend::Open(std::string* error)
                  SDL_GetCurrentVideoDriver() + " driver)";
         return false;
     }
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+        WhenX11ConnectionLost(OnDisplayLost);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     const SDL_Rect usable = UsableArea();
     const int fits = std::max(1, PictureFactorFitting(usable.w, usable.h));
@@ -188,6 +204,9 @@ bool SdlBackend::Open(std::string* error)
 SdlBackend::~SdlBackend()
 {
     audio_.Close();
+    // The process is ending from inside Xlib; the server cannot answer.
+    if (displayLost)
+        return;
     if (fullScreen_ && !borderless_)
         SDL_SetWindowFullscreen(window_, 0);
     if (texture_)
