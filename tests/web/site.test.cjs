@@ -120,10 +120,51 @@ test('index.html?checksums gives the golden checksums of every frame', async () 
         assert.strictEqual(text, fs.readFileSync(golden, 'utf8'), 'page checksums differ from the golden list');
         assert.deepStrictEqual(consoleLines.filter(line => /warning|error/i.test(line)), []);
         const pageMs = await page.evaluate(() => window.velmora.runMs);
-        const bench = JSON.parse(native(['--bench', '--json', '--root', dataRoot]));
-        console.log(`budget: unpaced whole run ${pageMs.toFixed(0)} ms in the page, ` +
-                    `${bench.totalMs.toFixed(0)} ms native --bench (${(pageMs / bench.totalMs).toFixed(2)} x, budget 2 x)`);
+        console.log(`unpaced whole run with checksums in the page: ${pageMs.toFixed(0)} ms`);
         await page.close();
+    } finally {
+        await server.close();
+    }
+});
+
+// The speed budget compares like with like: the page's --bench against the
+// native one, taken in turns, the best of five each (the least disturbed
+// run; this machine has two cores and other work). The page's first run
+// after loading partly runs the browser's baseline code, which it replaces
+// with optimised code as the run goes on; a third run in the same page
+// shows the optimised speed. The renderer's work counts are part of the
+// report and must agree exactly.
+test('index.html?bench reports the native --bench measurement, with the same work per scene', async () => {
+    const server = await serveSite(site);
+    const work = report => report.scenes.map(scene =>
+        [scene.scene, scene.frames, scene.coarseTraces, scene.midpointTraces, scene.blocksWhole, scene.blocksSplit]);
+    try {
+        const coldRuns = [], warmRuns = [], nativeRuns = [];
+        for (let turn = 0; turn < 5; turn++) {
+            nativeRuns.push(JSON.parse(native(['--bench', '--json', '--root', dataRoot])));
+            const { page, consoleLines } = await openPage(server, '?bench');
+            await page.waitForFunction(() => window.velmora.state === 'stopped', null, { timeout: 120000 });
+            coldRuns.push(await page.evaluate(() => window.velmora.bench));
+            if (turn === 0) {
+                for (let again = 0; again < 2; again++)
+                    warmRuns.push(await page.evaluate(async () => {
+                        await runBench();
+                        return window.velmora.bench;
+                    }));
+            }
+            assert.deepStrictEqual(consoleLines.filter(line => /warning|error/i.test(line)), []);
+            await page.close();
+        }
+        for (const report of coldRuns.concat(warmRuns)) {
+            assert.deepStrictEqual(work(report), work(nativeRuns[0]));
+            assert.strictEqual(report.intro.frames, nativeRuns[0].intro.frames);
+        }
+        const best = runs => Math.min(...runs.map(report => report.totalMs));
+        const nativeMs = best(nativeRuns), coldMs = best(coldRuns), warmMs = warmRuns[1].totalMs;
+        const ratio = ms => `${(ms / nativeMs).toFixed(2)} x`;
+        console.log(`budget: unpaced whole run (--bench), native ${nativeMs.toFixed(0)} ms; in the page ` +
+                    `${coldMs.toFixed(0)} ms first after loading (${ratio(coldMs)}), ` +
+                    `${warmMs.toFixed(0)} ms the third in one page (${ratio(warmMs)}); budget 2 x`);
     } finally {
         await server.close();
     }

@@ -4,7 +4,8 @@
 // music plays), wakes the program's waits on animation frames, and passes
 // the sound calls to the audio worklet, which mixes in an instance of its own.
 // index.html?checksums runs the whole demo unpaced and silent and shows one
-// checksum line per frame in #checksums, as `velmora --headless --checksums`.
+// checksum line per frame in #checksums, as `velmora --headless --checksums`;
+// index.html?bench shows what `velmora --bench --json` prints, in #bench.
 'use strict';
 
 const DATA_FILES = ['a1.tga', 'a2.tga', 'floor.raw', 'floor.pal', 'wall.raw', 'wall.pal', 'murmelin.xm'];
@@ -32,6 +33,7 @@ const report = window.velmora = {
     firstFrameMs: null,    // of the first presented frame after it
     presentedFrames: 0,
     runMs: null,           // ?checksums: the whole run
+    bench: null,           // ?bench: the report, as --bench --json has it
     firstSecond: null,     // the first second of music the worklet mixed, interleaved int16
     audio: null,           // the AudioContext while one exists
 };
@@ -335,10 +337,11 @@ async function start() {
     program.callMain(['--root', ROOT].concat(query.has('mute') ? ['--mute'] : []));
 }
 
-// ?checksums: the whole run flat out on the virtual clock, no display, no sound.
-async function runChecksums() {
+// A whole run flat out on the virtual clock, no display, no sound: what the
+// program prints becomes the text of the element `id`.
+async function runUnpaced(args, id) {
     const lines = [];
-    const output = document.getElementById('checksums');
+    const output = document.getElementById(id);
     startScreen.hidden = true;
     const program = await instantiate({
         print: line => lines.push(line),
@@ -346,10 +349,22 @@ async function runChecksums() {
     });
     writeDataFiles(program);
     const begin = performance.now();
-    program.callMain(['--headless', '--checksums', '--root', ROOT]);
+    program.callMain(args.concat(['--root', ROOT]));
     report.runMs = performance.now() - begin;
     output.textContent = lines.length ? lines.join('\n') + '\n' : '';
     output.hidden = false;
+    return output.textContent;
+}
+
+async function runChecksums() {
+    await runUnpaced(['--headless', '--checksums'], 'checksums');
+    report.state = 'stopped';
+}
+
+// The same measurement as the native `velmora --bench`, for the two to be
+// set side by side.
+async function runBench() {
+    report.bench = JSON.parse(await runUnpaced(['--bench', '--json'], 'bench'));
     report.state = 'stopped';
 }
 
@@ -361,7 +376,8 @@ function onKey(event) {
         if (key === 'f' || key === 'F') {
             toggleFullScreen();
             event.preventDefault();
-        } else if ((key === ' ' || key === 'Enter') && !startButton.disabled && !query.has('checksums')) {
+        } else if ((key === ' ' || key === 'Enter') && !startButton.disabled && !query.has('checksums') &&
+                   !query.has('bench')) {
             start();
             event.preventDefault();
         }
@@ -405,6 +421,8 @@ load().then(() => {
     report.state = 'ready';
     if (query.has('checksums'))
         return runChecksums();
+    if (query.has('bench'))
+        return runBench();
     showStartScreen();
 }).catch(error => {
     report.state = 'failed';
