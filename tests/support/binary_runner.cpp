@@ -74,17 +74,18 @@ std::vector<std::string> Warnings(const std::string& err)
     return warnings;
 }
 
-Result RunVelmora(const std::vector<std::string>& args, const std::string& environment, const std::string& stdoutTo,
-                  const std::string& launcher, const std::string& directory)
+namespace {
+
+// Runs a shell line, after changing to `directory` when one is given, with
+// no stdin, and collects its stderr and (unless `stdoutTo` names a file)
+// its stdout through temporary files.
+Result RunCaptured(const std::string& line, const std::string& directory, const std::string& stdoutTo)
 {
-    const fs::path out = TempPath("velmora-out"), err = TempPath("velmora-err");
-    std::string command = directory.empty() ? "" : "cd " + Quote(directory) + " && ";
-    command += environment + " exec " + launcher + " " + Quote(Binary());
-    for (const std::string& a : args)
-        command += " " + Quote(a);
-    command += " >" + Quote(stdoutTo.empty() ? out.string() : stdoutTo) + " 2>" + Quote(err) + " </dev/null";
+    const fs::path out = TempPath("run-out"), err = TempPath("run-err");
+    std::string full = directory.empty() ? "" : "cd " + Quote(directory) + " && ";
+    full += line + " >" + Quote(stdoutTo.empty() ? out.string() : stdoutTo) + " 2>" + Quote(err) + " </dev/null";
     Result result;
-    Decode(std::system(command.c_str()), result);
+    Decode(std::system(full.c_str()), result);
     result.out = ReadAll(out);
     result.err = ReadAll(err);
     fs::remove(out);
@@ -92,18 +93,20 @@ Result RunVelmora(const std::vector<std::string>& args, const std::string& envir
     return result;
 }
 
+} // namespace
+
+Result RunVelmora(const std::vector<std::string>& args, const std::string& environment, const std::string& stdoutTo,
+                  const std::string& launcher, const std::string& directory)
+{
+    std::string line = environment + " exec " + launcher + " " + Quote(Binary());
+    for (const std::string& a : args)
+        line += " " + Quote(a);
+    return RunCaptured(line, directory, stdoutTo);
+}
+
 Result RunCommand(const std::string& command, const std::string& directory)
 {
-    const fs::path out = TempPath("command-out"), err = TempPath("command-err");
-    std::string line = directory.empty() ? "" : "cd " + Quote(directory) + " && ";
-    line += "{ " + command + "\n} >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
-    Result result;
-    Decode(std::system(line.c_str()), result);
-    result.out = ReadAll(out);
-    result.err = ReadAll(err);
-    fs::remove(out);
-    fs::remove(err);
-    return result;
+    return RunCaptured("{ " + command + "\n}", directory, "");
 }
 
 std::string UnprivilegedLauncher()
