@@ -301,6 +301,8 @@ bool FMUSIC_SetOrder(MusicModule* song, int order)
 
 namespace {
 int64_t MsToFrames(int64_t ms, int rate) { return ms * rate / 1000; }
+// The rate seeks count frames at: the mixer's, or the default before FSOUND_Init.
+int SeekRate() { return mixRate > 0 ? mixRate : 44100; }
 } // namespace
 
 bool SeekSongTo(MusicModule* song, int64_t ms, const SongJump* jump)
@@ -312,7 +314,7 @@ bool SeekSongTo(MusicModule* song, int64_t ms, const SongJump* jump)
     std::lock_guard<std::mutex> lock(soundMutex);
     if (!IsLive(song))
         return false;
-    const int rate = mixRate > 0 ? mixRate : 44100;
+    const int rate = SeekRate();
     ModuleJump moduleJump{};
     if (jump)
         moduleJump = {MsToFrames(jump->atMs, rate), jump->order};
@@ -330,7 +332,8 @@ bool SeekStreamTo(SoundStream* stream, int64_t ms)
     std::lock_guard<std::mutex> lock(soundMutex);
     if (!IsLive(stream))
         return false;
-    SeekStream(stream, MsToFrames(ms, mixRate > 0 ? mixRate : 44100), mixRate > 0 ? mixRate : 44100);
+    const int rate = SeekRate();
+    SeekStream(stream, MsToFrames(ms, rate), rate);
     return true;
 }
 

@@ -73,7 +73,6 @@ bool ParseVideoQuality(const std::string& text, VideoQuality* quality)
     return false;
 }
 
-const char* VideoQualityName(VideoQuality quality) { return kQualityNames[static_cast<int>(quality)]; }
 
 const RecordFormat* RecordFormatFor(const std::string& path)
 {

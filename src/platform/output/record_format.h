@@ -11,7 +11,6 @@ enum class VideoQuality { kFast, kGood, kBest };
 
 // "fast", "good", "best"; false when the text names none.
 bool ParseVideoQuality(const std::string& text, VideoQuality* quality);
-const char* VideoQualityName(VideoQuality quality);
 
 struct RecordFormat {
     const char* extension;                 // ".mp4", lower case

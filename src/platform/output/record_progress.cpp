@@ -126,14 +126,11 @@ bool RecordProgress::Due() const
     return interactive_ && std::chrono::steady_clock::now() - lastShown_ >= kRedrawInterval;
 }
 
-void RecordProgress::Show(const std::string& stage, int percent, double secondsLeft, bool now)
+void RecordProgress::Show(const std::string& stage, int percent, double secondsLeft)
 {
     if (!interactive_)
         return;
-    const auto time = std::chrono::steady_clock::now();
-    if (time - lastShown_ < kRedrawInterval && !now)
-        return;
-    lastShown_ = time;
+    lastShown_ = std::chrono::steady_clock::now();
     const std::string line = ProgressLine(what_, stage, percent, SecondsSpent(), secondsLeft, LineRoom());
     // Carriage return, the line, then erase whatever a longer one left.
     std::fprintf(stderr, "\rvelmora: %s\033[K", line.c_str());

@@ -31,10 +31,12 @@ class RecordProgress {
 public:
     // `interactive`: stderr is a terminal; otherwise nothing is shown.
     void Start(const std::string& what, bool interactive);
-    // Redraws the line, at most ten times a second unless `now` is set.
-    void Show(const std::string& stage, int percent, double secondsLeft, bool now = false);
+    // Redraws the line; callers ask Due() first, except for a stage's
+    // first line, which shows at once.
+    void Show(const std::string& stage, int percent, double secondsLeft);
     double SecondsSpent() const;
-    // Whether Show would draw now: on a terminal, and the last line is old enough.
+    // Whether a redraw is due: on a terminal, and the last line is a tenth
+    // of a second old.
     bool Due() const;
     // Removes the line so that the next message starts on a clean line.
     void Clear();

@@ -133,13 +133,10 @@ void ShowUntil(int64_t slot)
 // frame one step.
 void ShowLastUntil(int64_t slot)
 {
-    Session& s = *session;
-    if (s.videoTarget.empty() || s.failed || Interrupted() || slot <= s.shownSlot)
-        return;
-    Send(s.shownSlot);
-    if (slot - s.shownSlot > 1 && !s.failed && !Interrupted())
+    const int64_t from = session->shownSlot;
+    ShowUntil(slot);
+    if (slot - from > 1 && !session->failed && !Interrupted())
         Send(slot - 1);
-    s.shownSlot = slot;
 }
 
 void TakeSound(const int16_t* frames, int count)
@@ -364,7 +361,7 @@ void ShowProgress(bool now)
     if (s.videoTarget.empty()) {
         // The soundtrack alone: the frames shown are the work.
         const double left = total > 0 && s.presented > 0 ? spent / s.presented * (total - s.presented) : -1;
-        s.progress.Show(frameCount(s.presented), percentOf(s.presented, total), left, now);
+        s.progress.Show(frameCount(s.presented), percentOf(s.presented, total), left);
         return;
     }
     // The run's length: known at the end, projected from the frames so far before.
@@ -381,7 +378,7 @@ void ShowProgress(bool now)
             left = spent / done * (total - done) + muxSeconds;
         }
         s.progress.Show((s.finishing ? "finishing the picture, " : "encoding ") + frameCount(done),
-                        percentOf(done, total), left, now);
+                        percentOf(done, total), left);
         return;
     }
     // Adding the sound: its own report of how much is written.
@@ -392,7 +389,7 @@ void ShowProgress(bool now)
     const double rate =
         muxed > s.muxFirstMs ? (spent - s.muxStartSeconds) / static_cast<double>(muxed - s.muxFirstMs) : -1;
     const double left = rate > 0 ? rate * std::max(0.0, soundMs - static_cast<double>(muxed)) : -1;
-    s.progress.Show("adding the sound", percentOf(muxed, static_cast<int64_t>(soundMs)), left, now);
+    s.progress.Show("adding the sound", percentOf(muxed, static_cast<int64_t>(soundMs)), left);
 }
 
 } // namespace
