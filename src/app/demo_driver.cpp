@@ -103,9 +103,10 @@ private:
     int64_t lastStepUs_ = 0;
 };
 
-} // namespace
-
+// The exit key counts as pressed for any nonzero key state.
 bool ExitKeyPressed() { return KeyState(kExitKey) != 0; }
+
+} // namespace
 
 std::unique_ptr<SceneSet> PrepareScenes()
 {

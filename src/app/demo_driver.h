@@ -27,6 +27,3 @@ std::unique_ptr<SceneSet> PrepareScenes();
 // Returns after the plan's last frame (never, with a loop) or when the exit
 // key is seen. The watcher, if any, runs after every presented frame.
 void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan);
-
-// The exit key counts as pressed for any nonzero key state.
-bool ExitKeyPressed();

@@ -11,6 +11,4 @@ struct PlayPlan {
     // that a seek backward costs at most one scene's replay. Needed for
     // --loop and for seeking in the player.
     bool seekable = false;
-
-    bool WholeRun() const { return firstFrame == 0 && lastFrame == kDemoFrames - 1 && !loop; }
 };

@@ -67,16 +67,14 @@ bool Playback::WarmUp()
     return !captured[kSceneCount - 1];
 }
 
-bool Playback::Render(int frame)
+void Playback::Render(int frame)
 {
-    const bool inOrder = frame == next;
     // Without copies only forward is possible: replay up to the frame.
-    if (seekable && !inOrder)
+    if (seekable && frame != next)
         RestoreBefore(frame);
     while (next < frame)
         Step();
     Step();
-    return inOrder;
 }
 
 int Playback::AfterFrame(int frame)
@@ -110,17 +108,23 @@ void Playback::Step()
     scenes.playlist[chapter - 1]->Frame();
 }
 
+// Starts `chapter`'s scene as it was built.
+void Playback::StartScene(int chapter)
+{
+    const int position = chapter - 1;
+    if (played[position]) {
+        built->Reset(scenes, position);
+        played[position] = false;
+    }
+    scenes.playlist[position]->Start();
+    installedChapter = chapter;
+}
+
 void Playback::EnterChapter(int chapter)
 {
     const int position = chapter - 1;
-    if (installedChapter != chapter) {
-        if (played[position]) {
-            built->Reset(scenes, position);
-            played[position] = false;
-        }
-        scenes.playlist[position]->Start();
-        installedChapter = chapter;
-    }
+    if (installedChapter != chapter)
+        StartScene(chapter);
     if (seekable && !captured[position]) {
         fadeLevel = 0;
         sceneStarts[position]->Capture();
@@ -132,13 +136,8 @@ void Playback::EnterChapter(int chapter)
 void Playback::RestoreChapter(int chapter)
 {
     const int position = chapter - 1;
-    if (played[position] || installedChapter != chapter) {
-        if (played[position])
-            built->Reset(scenes, position);
-        played[position] = false;
-        scenes.playlist[position]->Start();
-        installedChapter = chapter;
-    }
+    if (played[position] || installedChapter != chapter)
+        StartScene(chapter);
     sceneStarts[position]->Restore();
 }
 

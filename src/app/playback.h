@@ -20,10 +20,9 @@ public:
     // can be reached.
     Playback(SceneSet& scenes, bool seekable);
 
-    // Renders frame n (0 to 418) into the frame buffer. True when it simply
-    // followed the frame rendered before it, as in a straight run. Without
-    // `seekable`, n must not lie before a frame already rendered.
-    bool Render(int frame);
+    // Renders frame n (0 to 418) into the frame buffer. Without `seekable`,
+    // n must not lie before a frame already rendered.
+    void Render(int frame);
 
     // The straight run's step between two frames, made after frame n is
     // shown and paced: when n ends a scene and another follows, that scene
@@ -39,6 +38,7 @@ public:
 
 private:
     void Step();
+    void StartScene(int chapter);
     void EnterChapter(int chapter);
     void RestoreChapter(int chapter);
     void RestoreBefore(int frame);

@@ -58,8 +58,6 @@ public:
     int64_t LastShownOffsetUs() const { return lastOffsetUs_; }
     int64_t WorstLateUs() const { return worstLateUs_; }
     int Reanchors() const { return reanchors_; }
-    // How early waits end to make up for the time showing a frame takes.
-    int64_t LeadUs() const { return leadUs_; }
     // One --verbose line about the run's timing, when anything was shown.
     void ReportTiming() const;
 
