@@ -71,15 +71,16 @@ function captureCanvas(page) {
     });
 }
 
-// The frames among the first `count` native --frames PNGs whose visible
-// picture (display lines 30 to 205) is the canvas, pixel for pixel.
-function framesOnCanvas(page, count) {
-    return page.evaluate(async count => {
+// The frames among `frames` whose native --frames PNG (served under
+// /frames/) has its visible picture (display lines 30 to 205) on the canvas,
+// pixel for pixel.
+function framesOnCanvas(page, frames) {
+    return page.evaluate(async frames => {
         const canvas = document.getElementById('screen');
         const shown = canvas.getContext('2d').getImageData(0, 0, 320, 176).data;
         const scratch = new OffscreenCanvas(320, 176).getContext('2d');
         const matches = [];
-        for (let frame = 0; frame < count; frame++) {
+        for (const frame of frames) {
             const image = new Image();
             image.src = `/frames/frame-${String(frame).padStart(4, '0')}.png`;
             await image.decode();
@@ -89,22 +90,7 @@ function framesOnCanvas(page, count) {
                 matches.push(frame);
         }
         return matches;
-    }, count);
-}
-
-// Whether the canvas shows native frame `frame` (its PNG served under /frames/).
-function canvasShowsFrame(page, frame) {
-    return page.evaluate(async frame => {
-        const canvas = document.getElementById('screen');
-        const shown = canvas.getContext('2d').getImageData(0, 0, 320, 176).data;
-        const image = new Image();
-        image.src = `/frames/frame-${String(frame).padStart(4, '0')}.png`;
-        await image.decode();
-        const scratch = new OffscreenCanvas(320, 176).getContext('2d');
-        scratch.drawImage(image, 0, -30);
-        const png = scratch.getImageData(0, 0, 320, 176).data;
-        return png.every((value, i) => value === shown[i]);
-    }, frame);
+    }, frames);
 }
 
 function sameBytes(a, b) {
@@ -203,7 +189,7 @@ test('paced play shows the timeline\'s frame, Space pauses, seek keys land, and 
 
         // The frame on the canvas is the one the timeline says for the moment
         // of the pause (or its neighbour, at a frame's boundary).
-        const shown = await framesOnCanvas(page, 60);
+        const shown = await framesOnCanvas(page, [...Array(60).keys()]);
         const expected = [...Array(60).keys()].filter(frame => frameTimeMs(frame) <= pausedAt).pop();
         assert.ok(shown.some(frame => Math.abs(frame - expected) <= 1),
                   `paused at ${pausedAt.toFixed(0)} ms: the timeline says frame ${expected}, the canvas shows ${shown}`);
@@ -214,7 +200,7 @@ test('paced play shows the timeline\'s frame, Space pauses, seek keys land, and 
             await page.keyboard.press(key);
             let shows = false;
             for (let tries = 0; tries < 50 && !shows; tries++) {
-                shows = await canvasShowsFrame(page, frame);
+                shows = (await framesOnCanvas(page, [frame])).length > 0;
                 if (!shows)
                     await page.waitForTimeout(100);
             }

@@ -20,6 +20,7 @@ const PLAY_SONG = 4;           // SoundCall::Op::kPlaySong (backend/sound_call.h
 const canvas = document.getElementById('screen');
 const context2d = canvas.getContext('2d');
 const picture = context2d.createImageData(PICTURE_WIDTH, PICTURE_LINES);
+picture.data.fill(255);  // opaque once: present() writes only the colours
 const startScreen = document.getElementById('start-screen');
 const startButton = document.getElementById('start');
 const fullScreenButton = document.getElementById('full-screen');
@@ -152,7 +153,7 @@ class Host {
         this.program = null;
         this.paused = false;
         this.stopping = false;
-        this.audioOpen = false;
+        this.audioClosed = false;
         this.pausedAt = 0;
         this.pausedTotal = 0;
         this.lastNow = 0;
@@ -196,7 +197,6 @@ class Host {
             pixels[4 * i] = r << 3 | r >> 2;
             pixels[4 * i + 1] = g << 2 | g >> 4;
             pixels[4 * i + 2] = b << 3 | b >> 2;
-            pixels[4 * i + 3] = 255;
         }
         context2d.putImageData(picture, 0, 0);
         report.presentedFrames++;
@@ -221,6 +221,8 @@ class Host {
             const check = () => {
                 if (this.stopping || (!this.paused && this.now() >= deadline))
                     return done();
+                // The timer's check would otherwise start a second chain.
+                cancelAnimationFrame(frame);
                 frame = requestAnimationFrame(check);
             };
             this.wakers.add(done);
@@ -236,12 +238,10 @@ class Host {
     }
 
     openAudio() {
-        this.audioOpen = this.node !== null;
-        return this.audioOpen;
+        return this.node !== null;
     }
 
     closeAudio() {
-        this.audioOpen = false;
         if (this.node && !this.audioClosed) {
             this.audioClosed = true;
             this.node.disconnect();

@@ -81,9 +81,7 @@ protected:
             EXPECT_FALSE(SongPlayerBuilt(handles.song)) << "the playing side never mixes: no player to build";
         }
         FMUSIC_SetOrder(handles.song, 7);
-        FMUSIC_FreeSong(handles.song);
-        FSOUND_Stream_Close(handles.stream);
-        FSOUND_Close();
+        StopMusicLikeTheDemo(handles);
         ShutdownSound();
         UseBackend(nullptr);
         return playing.calls;
