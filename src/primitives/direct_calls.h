@@ -20,39 +20,43 @@
 template <typename Shape, typename Obj>
 using AsConstAs = std::conditional_t<std::is_const_v<Obj>, const Shape, Shape>;
 
-// Calls query(concrete&) with the object as its own class, or query(Primitive&)
-// for kOther; obj may be const.
-template <typename Obj, typename Query>
+// Calls query(concrete&, args...) with the object as its own class, or
+// query(Primitive&, args...) for kOther; obj may be const. The hot queries
+// take their operands as args rather than as captures: a closure the compiler
+// does not inline everywhere has to live in memory, and the ray loops would
+// reload their operands from it on every turn (the web build did).
+template <typename Obj, typename Query, typename... Args>
     requires std::same_as<std::remove_const_t<Obj>, Primitive>
-inline decltype(auto) WithConcreteClass(Obj& obj, Query&& query)
+inline decltype(auto) WithConcreteClass(Obj& obj, Query&& query, Args... args)
 {
     switch (obj.kind) {
-    case ShapeKind::kPlane: return query(static_cast<AsConstAs<Plane, Obj>&>(obj));
-    case ShapeKind::kSquare: return query(static_cast<AsConstAs<Square, Obj>&>(obj));
-    case ShapeKind::kDisc: return query(static_cast<AsConstAs<Disc, Obj>&>(obj));
-    case ShapeKind::kSphere: return query(static_cast<AsConstAs<Sphere, Obj>&>(obj));
-    case ShapeKind::kSphereInside: return query(static_cast<AsConstAs<SphereInside, Obj>&>(obj));
-    case ShapeKind::kCylinderY: return query(static_cast<AsConstAs<CylinderY, Obj>&>(obj));
-    case ShapeKind::kColumnY: return query(static_cast<AsConstAs<ColumnY, Obj>&>(obj));
-    case ShapeKind::kTubeY: return query(static_cast<AsConstAs<TubeY, Obj>&>(obj));
-    case ShapeKind::kCylinderX: return query(static_cast<AsConstAs<CylinderX, Obj>&>(obj));
-    case ShapeKind::kCylinderZ: return query(static_cast<AsConstAs<CylinderZ, Obj>&>(obj));
-    case ShapeKind::kTubeZ: return query(static_cast<AsConstAs<TubeZ, Obj>&>(obj));
+    case ShapeKind::kPlane: return query(static_cast<AsConstAs<Plane, Obj>&>(obj), args...);
+    case ShapeKind::kSquare: return query(static_cast<AsConstAs<Square, Obj>&>(obj), args...);
+    case ShapeKind::kDisc: return query(static_cast<AsConstAs<Disc, Obj>&>(obj), args...);
+    case ShapeKind::kSphere: return query(static_cast<AsConstAs<Sphere, Obj>&>(obj), args...);
+    case ShapeKind::kSphereInside: return query(static_cast<AsConstAs<SphereInside, Obj>&>(obj), args...);
+    case ShapeKind::kCylinderY: return query(static_cast<AsConstAs<CylinderY, Obj>&>(obj), args...);
+    case ShapeKind::kColumnY: return query(static_cast<AsConstAs<ColumnY, Obj>&>(obj), args...);
+    case ShapeKind::kTubeY: return query(static_cast<AsConstAs<TubeY, Obj>&>(obj), args...);
+    case ShapeKind::kCylinderX: return query(static_cast<AsConstAs<CylinderX, Obj>&>(obj), args...);
+    case ShapeKind::kCylinderZ: return query(static_cast<AsConstAs<CylinderZ, Obj>&>(obj), args...);
+    case ShapeKind::kTubeZ: return query(static_cast<AsConstAs<TubeZ, Obj>&>(obj), args...);
     case ShapeKind::kOther: break;
     }
-    return query(obj);
+    return query(obj, args...);
 }
 
 // obj.IntersectPrimary(dir) without the virtual call.
 inline Fixed DirectIntersectPrimary(Primitive& obj, const Vec3* dir)
 {
-    return WithConcreteClass(obj, [dir](auto& shape) { return shape.IntersectPrimary(dir); });
+    return WithConcreteClass(obj, [](auto& shape, const Vec3* d) { return shape.IntersectPrimary(d); }, dir);
 }
 
 // obj.Intersect(origin, dir) without the virtual call.
 inline Fixed DirectIntersect(Primitive& obj, const Vec3* origin, const Vec3* dir)
 {
-    return WithConcreteClass(obj, [origin, dir](auto& shape) { return shape.Intersect(origin, dir); });
+    return WithConcreteClass(
+        obj, [](auto& shape, const Vec3* o, const Vec3* d) { return shape.Intersect(o, d); }, origin, dir);
 }
 
 // Classes with bounds: PrimaryMayHit is false only when IntersectPrimary is

@@ -137,7 +137,9 @@ void Transpose(const URowLanes (&rows)[4], URowLanes (&out)[3])
 // advances all four rows a column and one shift gives four table indices.
 // The indices fit in 16 bits, so each lane is read as its low half: one
 // instruction per value instead of a shuffle and a move. Only the table (and
-// texel) loads stay per pixel.
+// texel) loads stay per pixel. The row loops are unrolled on purpose: with a
+// constant lane each value is one extract, where a counted loop has the
+// compiler store the vectors and reload single lanes (the web build did).
 void FillShadedCoarse(int tl, int tr, int br, int bl, uint16_t* dest, const uint16_t* table)
 {
     const auto value = [](int corner) { return static_cast<uint32_t>(corner) << kFraction; };
@@ -146,6 +148,7 @@ void FillShadedCoarse(int tl, int tr, int br, int bl, uint16_t* dest, const uint
     URowLanes s = left;
     for (int i = 0; i < 4; ++i) {
         const auto index = reinterpret_cast<HalfLanes>(ArithmeticShiftRight(s, kFraction));
+#pragma GCC unroll 4
         for (int r = 0; r < 4; ++r) dest[r * kFrameWidth + i] = table[index[2 * r + kLowHalf]];
         s += step;
     }
@@ -184,6 +187,7 @@ void FillTexturedCoarse(int gTL, int gTR, int gBR, int gBL, uint16_t* dest, cons
         const URowLanes texel = ((v >> kTexelTopShift) << kTextureRowShift) | (u >> kTexelTopShift);
         const auto texels = reinterpret_cast<HalfLanes>(texel);
         const auto levels = reinterpret_cast<HalfLanes>(ArithmeticShiftRight(s, kFraction));
+#pragma GCC unroll 4
         for (int r = 0; r < 4; ++r) {
             const size_t row = size_t{texture[texels[2 * r + kLowHalf]]} << kShadeRowShift;
             dest[r * kFrameWidth + i] = table[row + levels[2 * r + kLowHalf]];

@@ -82,8 +82,13 @@ Fixed LightHitPoint(const Primitive& obj, const Material& mat, int excludeIndex,
     for (int l = lightCount - 1; l >= 0; --l) {
         Light& light = *lights[l];
         if (!ambientOnly) {
-            VecSub(lightVec, light.position, hitPoint);
-            VecCopy(lightDir, lightVec);
+            // Both globals written from one local: copying lightVec to lightDir
+            // reads back what was just stored, a stall where it compiles to one
+            // wide load after narrow stores (the web build did).
+            Vec3 toLight;
+            VecSub(toLight, light.position, hitPoint);
+            lightVec = toLight;
+            lightDir = toLight;
             const Fixed dist = VecNormalize(lightDir);
             const Fixed ndl = VecDot(lightDir, hitNormal);
             bool lit = ndl > 0;
