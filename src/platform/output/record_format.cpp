@@ -73,7 +73,6 @@ bool ParseVideoQuality(const std::string& text, VideoQuality* quality)
     return false;
 }
 
-
 const RecordFormat* RecordFormatFor(const std::string& path)
 {
     const size_t dot = path.find_last_of("./");
