@@ -5,7 +5,7 @@
 #include "platform/handheld/gx.h"
 #include "platform/handheld/shell.h"
 #include "render/render_buffers.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 namespace {
 

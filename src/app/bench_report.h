@@ -10,7 +10,7 @@
 #include "app/demo_driver.h"
 #include "app/intro.h"
 #include "app/seek_bench.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 #include "scenes/scene_set.h"
 
 

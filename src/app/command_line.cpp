@@ -7,6 +7,7 @@
 #include "app/timeline.h"
 #include "platform/base/printable.h"
 #include "platform/output/video_layout.h"
+#include "remaster/remaster_view.h"
 
 #ifndef VELMORA_VERSION
 #define VELMORA_VERSION "0.0.0"
@@ -174,20 +175,33 @@ const OptionEntry kOptions[] = {
      [](ParseState& s, const std::string& v) { return NonEmpty("--record", "file", v, s.options().recordPath); }},
     {"--size", 0, "WxH",
      "--record frame size, even, 320x176 to 7680x4320: the picture at the largest whole factor that fits, "
-     "centred on black (default 1920x1080: video sites blur anything smaller when they re-encode it)",
+     "centred on black (default 1920x1080: video sites blur anything smaller when they re-encode it). With "
+     "--remaster the size the picture is traced at, even, 320x180 to 7680x4320 (default 1920x1080 for files "
+     "and --bench, the window's pixel size when played), and the video's size",
      [](ParseState& s, const std::string& v) {
          CommandLine& o = s.options();
          if (!ParseFrameSize(v, o.videoWidth, o.videoHeight))
              return "--size: expected WIDTHxHEIGHT such as 1920x1080, got '" + v + "'";
-         if (const std::string why = CheckVideoSize(o.videoWidth, o.videoHeight); !why.empty())
-             return "--size " + v + ": " + why;
-         return std::string();
+         return std::string();  // the bounds depend on --remaster
      }},
     {"--quality", 0, "Q", "--record encoding: fast (largest file), good (default) or best (smallest file, slowest)",
      [](ParseState& s, const std::string& v) {
          if (!ParseVideoQuality(v, &s.options().quality))
              return "--quality: expected fast, good or best, got '" + v + "'";
          return std::string();
+     }},
+    {"--remaster", 0, nullptr,
+     "trace the scenes again at the output's own size, on every core, instead of enlarging the 320 x 180 "
+     "frame; works with play, --frames, --checksums, --record and --bench",
+     [](ParseState& s, const std::string&) { s.options().remaster = true; return std::string(); }},
+    {"--threads", 0, "N", "--remaster: render on N threads (default: every core), 1 to 256; every N gives the same pictures",
+     [](ParseState& s, const std::string& v) {
+         long threads = 0;
+         std::string error = ReadWholeNumber("--threads", v, 1, kMaxThreads,
+                                             "a whole number of threads from 1 to " + std::to_string(kMaxThreads), threads);
+         if (error.empty())
+             s.options().threads = static_cast<int>(threads);
+         return error;
      }},
     {"--audio", 0, "FILE.wav", "no display: write the music as 16-bit 48 kHz stereo WAV",
      [](ParseState& s, const std::string& v) { return NonEmpty("--audio", "file", v, s.options().audioPath); }},
@@ -273,11 +287,25 @@ ParsedCommandLine CheckCombinations(ParseState& state)
     if (options.bench) {
         for (const char* name : {"--window", "--fullscreen", "--scale", "--frames", "--checksums", "--exit-after", "--record", "--audio",
                                  "--size", "--quality", "--scene", "--from", "--to", "--loop"}) {
-            if (state.Given(name))
+            // The remaster's bench is timed at a size of the user's choosing.
+            if (state.Given(name) && !(options.remaster && std::string(name) == "--size"))
                 return Fail(std::string("--bench times the whole headless run; it cannot be combined with ") + name);
         }
         options.headless = true;
     }
+    if (state.Given("--threads") && !options.remaster)
+        return Fail("--threads applies to --remaster");
+    if (state.Given("--size")) {
+        const std::string given = "--size " + std::to_string(options.videoWidth) + "x" + std::to_string(options.videoHeight);
+        if (options.remaster) {
+            if (const std::string why = RemasterSizeProblem(options.videoWidth, options.videoHeight); !why.empty())
+                return Fail(given + ": " + why);
+        } else if (const std::string why = CheckVideoSize(options.videoWidth, options.videoHeight); !why.empty()) {
+            return Fail(given + ": " + why);
+        }
+    }
+    if (options.remaster && state.Given("--scale") && !options.recordPath.empty())
+        return Fail("--scale keeps the whole 4:3 surface of the exact picture; a --remaster video takes --size");
     if (options.scene >= 0 && options.fromFrame >= 0)
         return Fail("--scene and --from both choose the first frame; give one of them");
     if (options.FirstFrame() > options.LastFrame())
@@ -302,7 +330,7 @@ ParsedCommandLine CheckCombinations(ParseState& state)
         return Fail("--size and --scale cannot be combined: --size fits the picture alone into a frame of that "
                     "size, --scale keeps the whole 4:3 surface");
     for (const char* name : {"--size", "--quality"}) {
-        if (state.Given(name) && options.recordPath.empty())
+        if (state.Given(name) && options.recordPath.empty() && !(options.remaster && std::string(name) == "--size"))
             return Fail(std::string(name) + " applies to a --record video");
     }
     if (state.Given("--scale") && options.RunsHeadless() && options.recordPath.empty())

@@ -29,13 +29,15 @@ struct CommandLine {
     bool json = false;        // --json: the --bench report as JSON
     std::string recordPath;   // --record FILE: the run as a video with its music; headless
     std::string audioPath;    // --audio FILE: the soundtrack as a WAV file; headless
-    int videoWidth = 0;       // --size WxH: the --record video's frame; 0: 1920 x 1080
+    int videoWidth = 0;       // --size WxH: the --record video's frame, or the remaster's picture; 0: default
     int videoHeight = 0;
     VideoQuality quality = VideoQuality::kGood;  // --quality fast|good|best
     int scene = -1;           // --scene N: start at scene N (0 the intro); -1: not given
     int fromFrame = -1;       // --from F: first frame shown; -1: not given
     int toFrame = -1;         // --to F: last frame shown, inclusive; -1: not given
     bool loop = false;        // --loop: from the first frame again after the last, until quit
+    bool remaster = false;    // --remaster: the scenes traced at the output's own size
+    int threads = 0;          // --threads N: the remaster's threads; 0: every core
 
     // The first and last frame the run shows.
     int FirstFrame() const;
@@ -59,6 +61,7 @@ struct ParsedCommandLine {
 };
 
 constexpr int kMaxWindowScale = 16;
+constexpr int kMaxThreads = 256;
 
 // args excludes the program name.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);

@@ -8,6 +8,7 @@
 #include "app/music.h"
 #include "app/playback.h"
 #include "app/player_keys.h"
+#include "app/remaster_show.h"
 #include "assets/logo_image.h"
 #include "assets/shade_table.h"
 #include "assets/texture.h"
@@ -16,7 +17,7 @@
 #include "platform/handheld/keys.h"
 #include "render/camera.h"
 #include "render/render_buffers.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 #include "scenes/scene_set.h"
 
 namespace {
@@ -34,9 +35,12 @@ void LoadData()
     LoadDefaultTextures();
 }
 
-void Show(int frame, const FrameWatcher& watcher)
+void Show(int frame, RemasterShow* remaster, const FrameWatcher& watcher)
 {
-    ShowFrame(frame);
+    if (remaster)
+        remaster->Show(frame);
+    else
+        ShowFrame(frame);
     if (watcher)
         watcher();
 }
@@ -129,6 +133,9 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
 {
     const std::unique_ptr<SceneSet> scenes = PrepareScenes();
     Playback playback(*scenes, plan.seekable || plan.loop);
+    std::unique_ptr<RemasterShow> remaster;
+    if (plan.remaster.on)
+        remaster = std::make_unique<RemasterShow>(*scenes, plan.remaster);
 
     ClearDisplay(GXBeginDraw());
     GXEndDraw();
@@ -145,7 +152,7 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
     // The exit key is read before the first frame and after every frame.
     while (!ExitKeyPressed()) {
         playback.Render(frame);
-        Show(frame, watcher);
+        Show(frame, remaster.get(), watcher);
         player.clock.NoteShown(frame, FrameTimeMs(frame));
         if (plan.seekable)
             warmUp.Use(playback, player.clock, FrameTimeMs(frame + 1));

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/output/frame_output.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 // Frame buffer and display share pixel format and line length, so the whole
 // picture is one block copy with no per-pixel work.

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "assets/logo_image.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 namespace {
 
@@ -78,11 +78,13 @@ void ComposeIntroFrame(uint16_t* frame, const uint16_t* firstImage, const uint16
     ClearRows(frame, clearFrom, kFrameHeight);
 }
 
-void ComposeIntroFrameAt(int frame)
+void ComposeIntroFrameAt(int frame) { ComposeIntroFrameInto(framebuffer, frame); }
+
+void ComposeIntroFrameInto(uint16_t* destination, int frame)
 {
     // The images move by one step after each frame from kIntroMoveFrom until
     // kIntroRestFrom, then rest.
     const int steps = std::clamp(frame - kIntroMoveFrom, 0, kIntroRestFrom - kIntroMoveFrom);
-    ComposeIntroFrame(framebuffer, logoImages[0], logoImages[1], kIntroStartVertical + kIntroStepDown * steps,
+    ComposeIntroFrame(destination, logoImages[0], logoImages[1], kIntroStartVertical + kIntroStepDown * steps,
                       kIntroStartHorizontal - kIntroStepLeft * steps, frame >= kIntroMoveFrom);
 }

@@ -27,3 +27,5 @@ void ComposeIntroFrame(uint16_t* frame, const uint16_t* firstImage, const uint16
 // Composes intro frame n (0 to 138) into framebuffer: the images where the
 // intro has moved them by then.
 void ComposeIntroFrameAt(int frame);
+// The same into any 320 x 180 frame.
+void ComposeIntroFrameInto(uint16_t* destination, int frame);

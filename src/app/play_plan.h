@@ -3,6 +3,13 @@
 
 #include "app/timeline.h"
 
+struct RemasterPlan {
+    bool on = false;
+    int width = 0;    // 0: the window's pixel size when there is one, else 1920 x 1080
+    int height = 0;
+    int threads = 0;  // 0: every core
+};
+
 struct PlayPlan {
     int firstFrame = 0;               // --from, or a --scene's first frame
     int lastFrame = kDemoFrames - 1;  // --to, inclusive
@@ -11,4 +18,5 @@ struct PlayPlan {
     // that a seek backward costs at most one scene's replay. Needed for
     // --loop and for seeking in the player.
     bool seekable = false;
+    RemasterPlan remaster;            // --remaster: the frames traced again at their own size
 };

@@ -4,18 +4,11 @@
 
 #include "app/demo_driver.h"
 #include "app/intro.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 namespace {
 
 int SceneFrameIndex(int frame) { return (frame - kFirstSceneFrame) % kFramesPerScene; }
-
-// The fade a scene frame is rendered with: the driver raises it by one step
-// after each frame from the 31st on, and a new scene starts at 0.
-int FadeBefore(int frameInScene)
-{
-    return frameInScene > kFadeFromFrame ? kFadeIncrement * (frameInScene - kFadeFromFrame) : 0;
-}
 
 } // namespace
 
@@ -103,7 +96,7 @@ void Playback::Step()
     const int inScene = SceneFrameIndex(frame);
     if (inScene == 0)
         EnterChapter(chapter);
-    fadeLevel = FadeBefore(inScene);
+    fadeLevel = FadeLevelOfFrame(frame);
     played[chapter - 1] = true;
     scenes.playlist[chapter - 1]->Frame();
 }

@@ -35,5 +35,13 @@ constexpr int64_t FrameTimeMs(int frame)
     return int64_t{kIntroFloorMs} * kFirstSceneFrame + int64_t{kSceneFloorMs} * (frame - kFirstSceneFrame);
 }
 
+// The fade level scene frame n is rendered with: the driver raises it by one
+// step after each frame from a scene's 31st on, and a new scene starts at 0.
+constexpr int FadeLevelOfFrame(int frame)
+{
+    const int inScene = frame < kFirstSceneFrame ? 0 : (frame - kFirstSceneFrame) % kFramesPerScene;
+    return inScene > kFadeFromFrame ? kFadeIncrement * (inScene - kFadeFromFrame) : 0;
+}
+
 static_assert(FrameTimeMs(kDemoFrames) == 76191);
 static_assert(ChapterStartFrame(4) == 244 && ChapterOfFrame(243) == 3 && ChapterOfFrame(418) == 8);

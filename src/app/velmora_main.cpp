@@ -12,6 +12,8 @@
 
 #include "app/app.h"
 #include "app/bench_report.h"
+#include "app/remaster_bench.h"
+#include "app/remaster_show.h"
 #include "app/intro.h"
 #include "platform/base/exit_latch.h"
 #include "platform/base/printable.h"
@@ -96,6 +98,15 @@ PlayPlan ToPlayPlan(const CommandLine& options)
     plan.loop = options.loop;
     // A played run can be sought in; headless outputs only run forward.
     plan.seekable = !options.RunsHeadless();
+    plan.remaster.on = options.remaster;
+    plan.remaster.threads = options.threads;
+    plan.remaster.width = options.videoWidth;
+    plan.remaster.height = options.videoHeight;
+    // Files are made at one size; a played run follows its window.
+    if (options.remaster && options.RunsHeadless() && options.videoWidth == 0) {
+        plan.remaster.width = kRemasterDefaultWidth;
+        plan.remaster.height = kRemasterDefaultHeight;
+    }
     return plan;
 }
 
@@ -128,8 +139,13 @@ int Play(const CommandLine& options)
 {
     // No instance on Linux; the window shows as the program asks.
     bool reported = true;
-    if (options.bench)
+    if (options.bench && options.remaster) {
+        const PlayPlan plan = ToPlayPlan(options);
+        reported = WriteStdout("velmora", RunRemasterBench(plan.remaster.width, plan.remaster.height,
+                                                           RemasterThreads(plan.remaster), options.json));
+    } else if (options.bench) {
         reported = RunBench(options.json);
+    }
     else
         AppMain(nullptr, nullptr, "", kShowNormal, {}, ToPlayPlan(options));
     std::fflush(stdout);

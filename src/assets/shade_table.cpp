@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cstdint>
 
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 void BuildShadeRamp(int table, int entry, int divisor, int red, int green, int blue)
 {

@@ -6,7 +6,7 @@
 
 #include "assets/asset_file.h"
 #include "assets/shade_table.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 void LoadTextureFromMemory(const uint8_t* raw, size_t rawSize, const uint8_t* palette,
                            size_t paletteSize, int divisor, int index)

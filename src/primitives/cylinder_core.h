@@ -11,7 +11,7 @@
 #include "primitives/primitive.h"
 #include "primitives/shadow_bound.h"
 #include "primitives/step_ranges.h"
-#include "render/ray_table.h"
+#include "state/ray_range.h"
 
 // 0, 1 or 2 for the axis field &Vec3::x, &Vec3::y or &Vec3::z.
 template <Fixed Vec3::*Axis>

@@ -14,7 +14,7 @@
 #include "primitives/shadow_bound.h"
 #include "primitives/sphere.h"
 #include "primitives/vertical_cylinders.h"
-#include "render/ray_table.h"
+#include "state/ray_range.h"
 
 // Shape, const when Obj is.
 template <typename Shape, typename Obj>

@@ -1,6 +1,6 @@
 #include "primitives/horizontal_cylinders.h"
 
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 CylinderX::CylinderX() : CylinderShape(ShapeKind::kCylinderX) {}
 
@@ -9,12 +9,14 @@ CylinderZ::CylinderZ() : CylinderShape(ShapeKind::kCylinderZ) {}
 TubeZ::TubeZ() : CylinderShape(ShapeKind::kTubeZ) { SetSize(kFixedOne); }
 
 // Projection onto the floor plane: u across the tunnel, v along it.
-void TubeZ::MapTexture(int gridIndex, const Vec3* point)
+void TubeZ::TextureCoordinates(const Vec3& point, Fixed& u, Fixed& v)
 {
-    VecSub(surfaceOffset, *point, position);
-    uGrid[gridIndex] = (textureBias + surfaceOffset.x) << 4;
-    vGrid[gridIndex] = (textureBias + surfaceOffset.z) << 4;
+    VecSub(surfaceOffset, point, position);
+    u = (textureBias + surfaceOffset.x) << 4;
+    v = (textureBias + surfaceOffset.z) << 4;
 }
+
+void TubeZ::MapTexture(int gridIndex, const Vec3* point) { TextureCoordinates(*point, uGrid[gridIndex], vGrid[gridIndex]); }
 
 void TubeZ::SetSize(Fixed size)
 {

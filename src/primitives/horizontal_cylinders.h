@@ -23,5 +23,7 @@ public:
     TubeZ();
 
     void MapTexture(int gridIndex, const Vec3* point) override;
+    // Also leaves the offset from the axis behind, as MapTexture does.
+    void TextureCoordinates(const Vec3& point, Fixed& u, Fixed& v);
     void SetSize(Fixed size) override;
 };

@@ -1,6 +1,6 @@
 #include "primitives/plane.h"
 
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 namespace {
 
@@ -8,12 +8,12 @@ constexpr Fixed kPlaneTextureOffset = 32 * kFixedOne;  // keeps the plane's u an
 
 // Planar x, z coordinates turned by the scene's texture angle, offset so that
 // they stay positive over the patch; 16 texels per world unit.
-inline void MapTurnedTexture(int gridIndex, const Vec3& position, const Vec3& point, Fixed offset)
+inline void TurnedTexture(const Vec3& position, const Vec3& point, Fixed offset, Fixed& u, Fixed& v)
 {
     const Fixed dx = position.x - point.x;
     const Fixed dz = position.z - point.z;
-    uGrid[gridIndex] = (FixMul(texRotCos, dx) + FixMul(texRotSin, dz) + offset) << 4;
-    vGrid[gridIndex] = (FixMul(texRotCos, dz) - FixMul(texRotSin, dx) + offset) << 4;
+    u = (FixMul(texRotCos, dx) + FixMul(texRotSin, dz) + offset) << 4;
+    v = (FixMul(texRotCos, dz) - FixMul(texRotSin, dx) + offset) << 4;
 }
 
 } // namespace
@@ -29,11 +29,13 @@ int Plane::TouchesPlane(const Vec3*, Fixed) { return 1; }
 
 void Plane::NormalAt(Vec3* out, const Vec3*) { *out = axis; }
 
-void Plane::MapTexture(int gridIndex, const Vec3* point)
+void Plane::TextureCoordinates(const Vec3& point, Fixed& u, Fixed& v) const
 {
-    uGrid[gridIndex] = (position.x - point->x + kPlaneTextureOffset) << 4;
-    vGrid[gridIndex] = (position.z - point->z + kPlaneTextureOffset) << 4;
+    u = (position.x - point.x + kPlaneTextureOffset) << 4;
+    v = (position.z - point.z + kPlaneTextureOffset) << 4;
 }
+
+void Plane::MapTexture(int gridIndex, const Vec3* point) { TextureCoordinates(*point, uGrid[gridIndex], vGrid[gridIndex]); }
 
 void Plane::PrepareFrame(const Vec3* camera) { cameraTerm = (height - camera->y) << 8; }
 
@@ -51,10 +53,12 @@ int Square::TouchesPlane(const Vec3*, Fixed) { return 1; }
 
 void Square::NormalAt(Vec3* out, const Vec3*) { *out = axis; }
 
-void Square::MapTexture(int gridIndex, const Vec3* point)
+void Square::TextureCoordinates(const Vec3& point, Fixed& u, Fixed& v) const
 {
-    MapTurnedTexture(gridIndex, position, *point, halfSizeSq);
+    TurnedTexture(position, point, halfSizeSq, u, v);
 }
+
+void Square::MapTexture(int gridIndex, const Vec3* point) { TextureCoordinates(*point, uGrid[gridIndex], vGrid[gridIndex]); }
 
 void Square::PrepareFrame(const Vec3* camera)
 {
@@ -80,10 +84,12 @@ int Disc::TouchesPlane(const Vec3*, Fixed) { return 1; }
 
 void Disc::NormalAt(Vec3* out, const Vec3*) { *out = axis; }
 
-void Disc::MapTexture(int gridIndex, const Vec3* point)
+void Disc::TextureCoordinates(const Vec3& point, Fixed& u, Fixed& v) const
 {
-    MapTurnedTexture(gridIndex, position, *point, radiusSq);
+    TurnedTexture(position, point, radiusSq, u, v);
 }
+
+void Disc::MapTexture(int gridIndex, const Vec3* point) { TextureCoordinates(*point, uGrid[gridIndex], vGrid[gridIndex]); }
 
 void Disc::PrepareFrame(const Vec3* camera)
 {

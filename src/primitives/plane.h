@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "primitives/primitive.h"
-#include "render/ray_table.h"
-#include "render/render_state.h"
+#include "state/ray_range.h"
+#include "state/render_state.h"
 
 class Plane final : public Primitive {
 public:
@@ -21,6 +21,8 @@ public:
     int TouchesPlane(const Vec3* normal, Fixed offset) override;
     void NormalAt(Vec3* out, const Vec3* point) override;
     void MapTexture(int gridIndex, const Vec3* point) override;
+    // MapTexture's coordinates, written to u and v instead of the grids.
+    void TextureCoordinates(const Vec3& point, Fixed& u, Fixed& v) const;
     void PrepareFrame(const Vec3* camera) override;
     void SetSize(Fixed size) override;
 
@@ -45,6 +47,8 @@ public:
     int TouchesPlane(const Vec3* normal, Fixed offset) override;
     void NormalAt(Vec3* out, const Vec3* point) override;
     void MapTexture(int gridIndex, const Vec3* point) override;
+    // MapTexture's coordinates, written to u and v instead of the grids.
+    void TextureCoordinates(const Vec3& point, Fixed& u, Fixed& v) const;
     void PrepareFrame(const Vec3* camera) override;
     void SetSize(Fixed size) override;
 
@@ -69,6 +73,8 @@ public:
     int TouchesPlane(const Vec3* normal, Fixed offset) override;
     void NormalAt(Vec3* out, const Vec3* point) override;
     void MapTexture(int gridIndex, const Vec3* point) override;
+    // MapTexture's coordinates, written to u and v instead of the grids.
+    void TextureCoordinates(const Vec3& point, Fixed& u, Fixed& v) const;
     void PrepareFrame(const Vec3* camera) override;
     void SetSize(Fixed size) override;
 

@@ -1,6 +1,6 @@
 #include "primitives/sphere.h"
 
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 int SphereShape::TouchesPlane(const Vec3* normal, Fixed offset)
 {
@@ -35,11 +35,13 @@ void Sphere::NormalAt(Vec3* out, const Vec3* point)
 }
 
 // Planar projection along z; 32 texels per unit.
-void Sphere::MapTexture(int gridIndex, const Vec3* point)
+void Sphere::TextureCoordinates(const Vec3& point, Fixed& u, Fixed& v) const
 {
-    uGrid[gridIndex] = (point->x - position.x + radiusSq) << 5;
-    vGrid[gridIndex] = (point->y - position.y + radiusSq) << 5;
+    u = (point.x - position.x + radiusSq) << 5;
+    v = (point.y - position.y + radiusSq) << 5;
 }
+
+void Sphere::MapTexture(int gridIndex, const Vec3* point) { TextureCoordinates(*point, uGrid[gridIndex], vGrid[gridIndex]); }
 
 SphereInside::SphereInside()
 {
@@ -54,8 +56,13 @@ void SphereInside::NormalAt(Vec3* out, const Vec3* point)
 }
 
 // Planar projection along z; 16 texels per unit.
+void SphereInside::TextureCoordinates(const Vec3& point, Fixed& u, Fixed& v) const
+{
+    u = (point.x - position.x + radiusSq) << 4;
+    v = (point.y - position.y + radiusSq) << 4;
+}
+
 void SphereInside::MapTexture(int gridIndex, const Vec3* point)
 {
-    uGrid[gridIndex] = (point->x - position.x + radiusSq) << 4;
-    vGrid[gridIndex] = (point->y - position.y + radiusSq) << 4;
+    TextureCoordinates(*point, uGrid[gridIndex], vGrid[gridIndex]);
 }

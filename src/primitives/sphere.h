@@ -7,7 +7,7 @@
 #include "primitives/primitive.h"
 #include "primitives/shadow_bound.h"
 #include "primitives/step_ranges.h"
-#include "render/ray_table.h"
+#include "state/ray_range.h"
 
 class SphereShape : public Primitive {
 public:
@@ -34,6 +34,8 @@ public:
     Fixed IntersectPrimary(const Vec3* dir) override;
     void NormalAt(Vec3* out, const Vec3* point) override;
     void MapTexture(int gridIndex, const Vec3* point) override;
+    // MapTexture's coordinates, written to u and v instead of the grids.
+    void TextureCoordinates(const Vec3& point, Fixed& u, Fixed& v) const;
 
     // False only when IntersectPrimary is below 1 for every direction in
     // range, from this frame's camera terms.
@@ -51,6 +53,7 @@ public:
     Fixed IntersectPrimary(const Vec3* dir) override;
     void NormalAt(Vec3* out, const Vec3* point) override;
     void MapTexture(int gridIndex, const Vec3* point) override;
+    void TextureCoordinates(const Vec3& point, Fixed& u, Fixed& v) const;
 };
 
 // The ray queries are inline so that the tracer's direct calls can inline them.

@@ -9,7 +9,7 @@
 
 #include "math/fixed.h"
 #include "math/vec3.h"
-#include "render/ray_table.h"
+#include "state/ray_range.h"
 
 struct StepRange {
     int64_t lo;

@@ -1,7 +1,7 @@
 #include "primitives/vertical_cylinders.h"
 
 #include "math/trig.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 namespace {
 
@@ -23,10 +23,15 @@ inline void VerticalTextureTerms(Fixed& bias, Vec3& ref, Fixed radiusSq, Fixed s
 CylinderY::CylinderY() : CylinderShape(ShapeKind::kCylinderY) { SetSize(kFixedOne); }
 
 // u comes from the offset kept by the latest NormalAt, not from point.
+void CylinderY::TextureCoordinates(const Vec3& point, Fixed& u, Fixed& v) const
+{
+    u = AroundCoordinate(textureRef, surfaceOffset, textureBias) << 5;
+    v = (position.y - point.y + textureBias) << 5;
+}
+
 void CylinderY::MapTexture(int gridIndex, const Vec3* point)
 {
-    uGrid[gridIndex] = AroundCoordinate(textureRef, surfaceOffset, textureBias) << 5;
-    vGrid[gridIndex] = (position.y - point->y + textureBias) << 5;
+    TextureCoordinates(*point, uGrid[gridIndex], vGrid[gridIndex]);
 }
 
 void CylinderY::PrepareFrame(const Vec3* camera)
@@ -47,12 +52,14 @@ ColumnY::ColumnY() : CylinderShape(ShapeKind::kColumnY) {}
 
 TubeY::TubeY() : CylinderShape(ShapeKind::kTubeY) { SetSize(kFixedOne); }
 
-void TubeY::MapTexture(int gridIndex, const Vec3* point)
+void TubeY::TextureCoordinates(const Vec3& point, Fixed& u, Fixed& v)
 {
-    VecSub(surfaceOffset, *point, position);
-    uGrid[gridIndex] = AroundCoordinate(textureRef, surfaceOffset, textureBias) << 4;
-    vGrid[gridIndex] = (position.y - point->y + textureBias) << 5;
+    VecSub(surfaceOffset, point, position);
+    u = AroundCoordinate(textureRef, surfaceOffset, textureBias) << 4;
+    v = (position.y - point.y + textureBias) << 5;
 }
+
+void TubeY::MapTexture(int gridIndex, const Vec3* point) { TextureCoordinates(*point, uGrid[gridIndex], vGrid[gridIndex]); }
 
 void TubeY::SetSize(Fixed size)
 {

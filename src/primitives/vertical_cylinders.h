@@ -5,7 +5,7 @@
 #pragma once
 
 #include "primitives/cylinder_core.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 constexpr Fixed Vec3::*kVertical = &Vec3::y;
 
@@ -17,6 +17,8 @@ public:
     CylinderY();
 
     void MapTexture(int gridIndex, const Vec3* point) override;
+    // MapTexture's coordinates, written to u and v instead of the grids.
+    void TextureCoordinates(const Vec3& point, Fixed& u, Fixed& v) const;
     void PrepareFrame(const Vec3* camera) override;
     void SetSize(Fixed size) override;
 };
@@ -42,6 +44,8 @@ public:
     TubeY();
 
     void MapTexture(int gridIndex, const Vec3* point) override;
+    // Also leaves the offset from the axis behind, as MapTexture does.
+    void TextureCoordinates(const Vec3& point, Fixed& u, Fixed& v);
     void SetSize(Fixed size) override;
 };
 

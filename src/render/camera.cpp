@@ -3,17 +3,12 @@
 #include <cmath>
 
 #include "math/trig.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 namespace {
 
 // The single-precision float nearest to pi / 180.
 constexpr float kRadiansPerDegree = 0.017453292f;
-
-// The view plane is a 321 x 241 grid (4:3); the frame traces only its middle
-// 181 rows, from view row 30 on.
-constexpr int kViewRows = 241;
-constexpr int kFirstViewRow = 30;
 
 } // namespace
 
@@ -29,24 +24,43 @@ void SetupProjection()
     pixelStepY = IntDiv(2 * viewHalfHeight, kViewRows);
 }
 
+CameraBasis BuildCameraBasis(const Vec3& position, const Vec3& target, int rollAngle)
+{
+    CameraBasis basis;
+    VecSet(basis.up, FixSin(rollAngle), FixCos(rollAngle), 0);
+    VecSub(basis.forward, target, position);
+    VecCross(basis.right, basis.forward, basis.up);
+    VecCross(basis.up, basis.right, basis.forward);
+    VecNormalize(basis.up);
+    VecNormalize(basis.forward);
+    VecNormalize(basis.right);
+    return basis;
+}
+
+ViewPlane BuildViewPlane(const CameraBasis& basis)
+{
+    const Vec3& up = basis.up;
+    const Vec3& right = basis.right;
+    const Vec3& forward = basis.forward;
+    ViewPlane plane;
+    VecSet(plane.origin, FixMul(up.x, viewHalfHeight) - FixMul(right.x, tanHalfFov) + forward.x,
+           FixMul(up.y, viewHalfHeight) - FixMul(right.y, tanHalfFov) + forward.y,
+           FixMul(up.z, viewHalfHeight) - FixMul(right.z, tanHalfFov) + forward.z);
+    VecSet(plane.colStep, FixMul(right.x, pixelStepX), FixMul(right.y, pixelStepX), FixMul(right.z, pixelStepX));
+    VecSet(plane.rowStep, FixMul(up.x, pixelStepY), FixMul(up.y, pixelStepY), FixMul(up.z, pixelStepY));
+    return plane;
+}
+
 void BuildRayTable(Vec3* table, int rollAngle)
 {
-    VecSet(cameraUp, FixSin(rollAngle), FixCos(rollAngle), 0);
-    VecSub(cameraForward, cameraTarget, cameraPos);
-    VecCross(cameraRight, cameraForward, cameraUp);
-    VecCross(cameraUp, cameraRight, cameraForward);
-    VecNormalize(cameraUp);
-    VecNormalize(cameraForward);
-    VecNormalize(cameraRight);
-
-    VecSet(viewOrigin,
-           FixMul(cameraUp.x, viewHalfHeight) - FixMul(cameraRight.x, tanHalfFov) + cameraForward.x,
-           FixMul(cameraUp.y, viewHalfHeight) - FixMul(cameraRight.y, tanHalfFov) + cameraForward.y,
-           FixMul(cameraUp.z, viewHalfHeight) - FixMul(cameraRight.z, tanHalfFov) + cameraForward.z);
-    VecSet(colStep, FixMul(cameraRight.x, pixelStepX), FixMul(cameraRight.y, pixelStepX),
-           FixMul(cameraRight.z, pixelStepX));
-    VecSet(rowStep, FixMul(cameraUp.x, pixelStepY), FixMul(cameraUp.y, pixelStepY),
-           FixMul(cameraUp.z, pixelStepY));
+    const CameraBasis basis = BuildCameraBasis(cameraPos, cameraTarget, rollAngle);
+    cameraForward = basis.forward;
+    cameraRight = basis.right;
+    cameraUp = basis.up;
+    const ViewPlane plane = BuildViewPlane(basis);
+    viewOrigin = plane.origin;
+    colStep = plane.colStep;
+    rowStep = plane.rowStep;
 
     Vec3* entry = table;
     for (int j = kFirstViewRow; j < kFirstViewRow + kGridHeight; ++j) {

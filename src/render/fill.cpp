@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstddef>
 
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 namespace {
 

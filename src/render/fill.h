@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 // Interpolates shade values (complete shade-table indices) with 10 fraction
 // bits. Corners clockwise from the top left; dest is the block's top-left

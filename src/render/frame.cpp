@@ -3,7 +3,7 @@
 #include "primitives/primitive.h"
 #include "render/fill.h"
 #include "render/primary_culling.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 #include "render/shadow_culling.h"
 #include "render/trace.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "render/ray_table.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 // Object indices in descending order, the order of the full scan.
 struct CullCandidates {

@@ -35,7 +35,7 @@ void MeasureTileRanges(RayRange* ranges, const Vec3* rays)
 
 } // namespace
 
-RayTable::RayTable(std::unique_ptr<Vec3[]> table)
+RayTable::RayTable(std::unique_ptr<Vec3[]> table, const CameraView& view) : view(view)
 {
     auto ranges = std::unique_ptr<RayRange[]>(new RayRange[kCullTiles]);
     MeasureTileRanges(ranges.get(), table.get());
@@ -47,4 +47,5 @@ void UseRayTable(const RayTable& table)
 {
     rayTable = table.Directions();
     rayTileRanges = table.TileRanges();
+    activeView = table.View();
 }

@@ -9,7 +9,8 @@
 #include <memory>
 
 #include "math/vec3.h"
-#include "render/render_state.h"
+#include "state/ray_range.h"
+#include "state/render_state.h"
 
 constexpr int kCullTileShiftX = 5;
 constexpr int kCullTileShiftY = 4;
@@ -23,27 +24,24 @@ constexpr int CullTileOf(int x, int y)
     return (y >> kCullTileShiftY) * kCullTilesAcross + (x >> kCullTileShiftX);
 }
 
-// Inclusive range of each component (x, y, z) of a tile's ray directions.
-struct RayRange {
-    Fixed lo[3];
-    Fixed hi[3];
-};
-
 class RayTable {
 public:
     RayTable() = default;  // no directions: install none
 
-    // Takes kGridPoints directions in grid order and measures their tiles.
-    explicit RayTable(std::unique_ptr<Vec3[]> directions);
+    // Takes kGridPoints directions in grid order and measures their tiles;
+    // view is the camera they were built for.
+    explicit RayTable(std::unique_ptr<Vec3[]> directions, const CameraView& view = {});
 
     const Vec3* Directions() const { return directions.get(); }
     const RayRange* TileRanges() const { return tileRanges.get(); }
     const Vec3& operator[](int gridIndex) const { return directions[gridIndex]; }
+    const CameraView& View() const { return view; }
 
 private:
     std::shared_ptr<const Vec3[]> directions;
     std::shared_ptr<const RayRange[]> tileRanges;
+    CameraView view;
 };
 
-// Makes table the active one: rayTable and rayTileRanges, always together.
+// Makes table the active one: rayTable, rayTileRanges and activeView, always together.
 void UseRayTable(const RayTable& table);

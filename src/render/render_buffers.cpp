@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 namespace {
 

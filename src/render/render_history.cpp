@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 RenderHistory::RenderHistory()
     : u(new Fixed[kGridPoints]), v(new Fixed[kGridPoints]),

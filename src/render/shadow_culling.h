@@ -10,7 +10,7 @@
 
 #include "math/vec3.h"
 #include "primitives/shadow_bound.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 // Per light: the bounds of the frame's spheres and of its cylinders.
 struct LightShadowCulling {

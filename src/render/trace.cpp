@@ -4,7 +4,7 @@
 
 #include "primitives/direct_calls.h"
 #include "render/primary_culling.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 #include "render/shadow_culling.h"
 
 namespace {

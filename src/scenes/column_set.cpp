@@ -1,7 +1,7 @@
 #include "scenes/column_set.h"
 
 #include "math/trig.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 #include "scenes/fixed_literal.h"
 #include "scenes/scene.h"
 #include "scenes/scene_build.h"

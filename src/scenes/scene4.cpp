@@ -2,7 +2,7 @@
 
 #include "math/trig.h"
 #include "render/frame.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 #include "scenes/column_set.h"
 #include "scenes/fixed_literal.h"
 #include "scenes/scene_build.h"

@@ -3,7 +3,7 @@
 #include "assets/shade_table.h"
 #include "math/trig.h"
 #include "render/frame.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 #include "scenes/fixed_literal.h"
 #include "scenes/scene_build.h"
 #include "scenes/scene_install.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "render/camera.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 void Configure(Primitive& object, const Vec3& position, Fixed size, Material* material)
 {
@@ -20,5 +20,5 @@ RayTable BuildSceneCamera(const Vec3& target, const Vec3& position, int rollAngl
     // Every entry is written by BuildRayTable; no need to clear 700 KB first.
     std::unique_ptr<Vec3[]> directions(new Vec3[kGridPoints]);
     BuildRayTable(directions.get(), rollAngle);
-    return RayTable(std::move(directions));
+    return RayTable(std::move(directions), {position, target, rollAngle});
 }

@@ -31,3 +31,39 @@ void SceneCopies::Keep(const SceneSet& scenes, int position)
 {
     WithScene(scenes, *this, position, [](const auto& live, auto& kept) { kept = live; });
 }
+
+template <typename Act>
+void SceneCopies::WithOwn(int position, Act act)
+{
+    switch (position) {
+    case 0: act(scene1); break;
+    case 1: act(scene2); break;
+    case 2: act(scene3); break;
+    case 3: act(scene4); break;
+    case 4: act(scene5); break;
+    case 5: act(scene6); break;
+    case 6: act(scene7); break;
+    case 7: act(scene8); break;
+    default: break;
+    }
+}
+
+void SceneCopies::ResetFrom(const SceneCopies& kept, int position)
+{
+    WithScene(*this, kept, position, [](auto& own, const auto& other) { own = other; });
+}
+
+void SceneCopies::Start(int position)
+{
+    WithOwn(position, [](Scene& scene) { scene.Start(); });
+}
+
+void SceneCopies::Animate(int position)
+{
+    WithOwn(position, [](auto& scene) { scene.Animate(); });
+}
+
+void SceneCopies::StepClock(int position)
+{
+    WithOwn(position, [](auto& scene) { scene.StepClock(); });
+}

@@ -19,7 +19,20 @@ public:
     // Takes the scene at `position` as it is now, for a later Reset.
     void Keep(const SceneSet& scenes, int position);
 
+    // The copies as scenes of their own, played unseen: the scene at
+    // `position` put back from `kept`, started (installed into the render
+    // state), and moved one frame at a time as its Frame moves it, without
+    // rendering.
+    void ResetFrom(const SceneCopies& kept, int position);
+    void Start(int position);
+    void Animate(int position);
+    void StepClock(int position);
+
 private:
+    // Calls act(scene) on this set's scene at `position`.
+    template <typename Act>
+    void WithOwn(int position, Act act);
+
     // Calls copy(live, kept) on the scene at `position` in both sets.
     template <typename Live, typename Kept, typename Copy>
     static void WithScene(Live& scenes, Kept& copies, int position, Copy copy);

@@ -3,7 +3,7 @@
 #include <cassert>
 
 #include "render/ray_table.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 void InstallScene(std::initializer_list<Primitive*> registered, Light& light, const SceneInstall& values)
 {

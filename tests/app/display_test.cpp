@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/display.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 TEST(Display, FrameRowsLandOnLines30To205AndTheBandsStayBlack)
 {

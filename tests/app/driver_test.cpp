@@ -10,7 +10,7 @@
 #include "assets/logo_image.h"
 #include "platform/handheld/clock.h"
 #include "platform/handheld/gx.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 #include "support/demo_fixture.h"
 
 namespace {

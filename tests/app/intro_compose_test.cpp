@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/intro.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 namespace {
 

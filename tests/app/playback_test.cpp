@@ -12,7 +12,7 @@
 #include "platform/handheld/device_files.h"
 #include "platform/output/frame_output.h"
 #include "render/render_buffers.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 #include "scenes/scene_set.h"
 #include "support/demo_fixture.h"
 

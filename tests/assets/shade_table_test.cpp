@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "assets/shade_table.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "assets/tga_header.h"
 #include "assets/texture.h"
 #include "assets/texture_converter.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 #include "support/little_endian.h"
 #include "support/scratch_dir.h"
 

@@ -4,7 +4,7 @@
 
 #include "assets/shade_table.h"
 #include "assets/texture.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 #include "support/little_endian.h"
 #include "support/scratch_device_root.h"
 

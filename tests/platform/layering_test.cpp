@@ -1,7 +1,7 @@
-// The platform layer's roles depend on each other one way only. The link
-// checks catch a call against the grain; this catches an include against it
-// (a header-only dependency would slip past the linker) and any include
-// cycle between the layer's files.
+// The subsystems of src/, and the platform layer's roles within it, depend
+// on each other one way only. The link checks catch a call against the
+// grain; this catches an include against it (a header-only dependency would
+// slip past the linker) and any include cycle between files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,12 +11,29 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kPlatform = fs::path(VELMORA_SOURCE_DIR) / "src" / "platform";
+const fs::path kSource = fs::path(VELMORA_SOURCE_DIR) / "src";
+const fs::path kPlatform = kSource / "platform";
+
+// Subsystem -> the subsystems its files may include: the renderer calls the
+// shapes, and both read the render state below them.
+const std::map<std::string, std::set<std::string>> kSubsystemsAllowed = {
+    {"math", {"math"}},
+    {"state", {"math", "state"}},
+    {"primitives", {"math", "state", "primitives"}},
+    {"render", {"math", "state", "primitives", "render"}},
+    {"platform", {"platform"}},
+    {"assets", {"state", "platform", "assets"}},
+    {"scenes", {"math", "state", "primitives", "render", "assets", "scenes"}},
+    {"remaster", {"math", "state", "primitives", "render", "assets", "scenes", "remaster"}},
+    {"app", {"math", "state", "primitives", "render", "assets", "scenes", "remaster", "platform", "app", ""}},
+    {"", {"app", ""}},
+};
 
 // Role -> the roles its files may include. "" is the composition at the top.
 const std::map<std::string, std::set<std::string>> kAllowed = {
@@ -28,16 +45,17 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"", {"base", "backend", "media", "handheld", "output", ""}},
 };
 
-// "platform/handheld/gx.h" -> its path below src/platform, e.g. "handheld/gx.h".
-std::map<std::string, std::set<std::string>> PlatformIncludes()
+// Every file below root -> the files it includes, both relative to root:
+// with root src/platform, "platform/handheld/gx.h" is "handheld/gx.h".
+std::map<std::string, std::set<std::string>> IncludeGraph(const fs::path& root, const std::string& prefix)
 {
-    static const std::regex include(R"re(^\s*#\s*include\s*"platform/([^"]+)")re");
+    const std::regex include(R"re(^\s*#\s*include\s*")re" + prefix + R"re(([^"]+)")re");
     std::map<std::string, std::set<std::string>> graph;
-    for (const auto& entry : fs::recursive_directory_iterator(kPlatform)) {
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
         const std::string ext = entry.path().extension().string();
         if (ext != ".h" && ext != ".cpp")
             continue;
-        const std::string file = fs::relative(entry.path(), kPlatform).generic_string();
+        const std::string file = fs::relative(entry.path(), root).generic_string();
         std::ifstream in(entry.path());
         auto& targets = graph[file];
         for (std::string line; std::getline(in, line);) {
@@ -47,6 +65,36 @@ std::map<std::string, std::set<std::string>> PlatformIncludes()
         }
     }
     return graph;
+}
+
+std::map<std::string, std::set<std::string>> PlatformIncludes() { return IncludeGraph(kPlatform, "platform/"); }
+
+// Reports every include cycle in graph.
+void ExpectNoCycle(const std::map<std::string, std::set<std::string>>& graph)
+{
+    std::map<std::string, int> state;  // 1: on the current path, 2: done
+    std::vector<std::string> path;
+    std::function<void(const std::string&)> visit = [&](const std::string& file) {
+        state[file] = 1;
+        path.push_back(file);
+        if (auto it = graph.find(file); it != graph.end()) {
+            for (const std::string& next : it->second) {
+                if (state[next] == 1) {
+                    std::string cycle;
+                    for (const std::string& step : path)
+                        cycle += step + " -> ";
+                    ADD_FAILURE() << "include cycle: " << cycle << next;
+                } else if (state[next] == 0) {
+                    visit(next);
+                }
+            }
+        }
+        path.pop_back();
+        state[file] = 2;
+    };
+    for (const auto& entry : graph)
+        if (state[entry.first] == 0)
+            visit(entry.first);
 }
 
 std::string RoleOf(const std::string& file)
@@ -72,33 +120,26 @@ TEST(PlatformLayering, EveryIncludeGoesDownTheRoles)
     }
 }
 
-TEST(PlatformLayering, NoIncludeCycle)
+TEST(PlatformLayering, NoIncludeCycle) { ExpectNoCycle(PlatformIncludes()); }
+
+TEST(SourceLayering, EveryIncludeGoesDownTheSubsystems)
 {
-    const auto graph = PlatformIncludes();
-    std::map<std::string, int> state;  // 1: on the current path, 2: done
-    std::vector<std::string> path;
-    std::function<void(const std::string&)> visit = [&](const std::string& file) {
-        state[file] = 1;
-        path.push_back(file);
-        if (auto it = graph.find(file); it != graph.end()) {
-            for (const std::string& next : it->second) {
-                if (state[next] == 1) {
-                    std::string cycle;
-                    for (const std::string& step : path)
-                        cycle += step + " -> ";
-                    ADD_FAILURE() << "include cycle: " << cycle << next;
-                } else if (state[next] == 0) {
-                    visit(next);
-                }
-            }
+    // Any quoted include of a file below src/ ("render/trace.h").
+    const auto graph = IncludeGraph(kSource, "");
+    ASSERT_GT(graph.size(), 100u) << "no sources found under " << kSource;
+    for (const auto& [file, targets] : graph) {
+        const std::string subsystem = RoleOf(file);
+        ASSERT_TRUE(kSubsystemsAllowed.count(subsystem)) << file << " is in no known subsystem";
+        for (const std::string& target : targets) {
+            if (!fs::exists(kSource / target))
+                continue;  // a header beside the file or a generated one, not a subsystem's
+            EXPECT_TRUE(kSubsystemsAllowed.at(subsystem).count(RoleOf(target)))
+                << file << " (" << subsystem << ") includes " << target << " against the grain";
         }
-        path.pop_back();
-        state[file] = 2;
-    };
-    for (const auto& entry : graph)
-        if (state[entry.first] == 0)
-            visit(entry.first);
+    }
 }
+
+TEST(SourceLayering, NoIncludeCycle) { ExpectNoCycle(IncludeGraph(kSource, "")); }
 
 TEST(PlatformLayering, OnlyTheBackendsAndMediaReachTheSystemLibraries)
 {

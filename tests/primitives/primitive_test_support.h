@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "primitives/primitives.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 inline Fixed Fix(double value) { return static_cast<Fixed>(std::llround(value * 65536.0)); }
 inline double ToDouble(Fixed value) { return value / 65536.0; }

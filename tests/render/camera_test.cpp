@@ -7,7 +7,7 @@
 
 #include "render/camera.h"
 #include "render/ray_table.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "primitives/horizontal_cylinders.h"
 #include "primitives/sphere.h"
 #include "primitives/vertical_cylinders.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 #include "render/shadow_culling.h"
 
 namespace {

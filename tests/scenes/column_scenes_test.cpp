@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "math/trig.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 #include "scene_fixture.h"
 #include "scenes/scene4.h"
 #include "scenes/scene5.h"

@@ -16,7 +16,7 @@
 #include "assets/shade_table.h"
 #include "assets/texture.h"
 #include "platform/handheld/device_files.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 #include "scene_fixture.h"
 #include "scenes/scenes.h"
 

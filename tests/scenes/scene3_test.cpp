@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "math/trig.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 #include "scene_fixture.h"
 #include "scenes/scene3.h"
 

@@ -4,7 +4,7 @@
 
 #include "render/camera.h"
 #include "render/render_buffers.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 void SceneTest::SetUpTestSuite()
 {

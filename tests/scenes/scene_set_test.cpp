@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "render/camera.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 #include "scene_fixture.h"
 #include "scenes/scenes.h"
 

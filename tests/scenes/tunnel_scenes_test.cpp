@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "math/trig.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 #include "scene_fixture.h"
 #include "scenes/scene1.h"
 #include "scenes/scene2.h"

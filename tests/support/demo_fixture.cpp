@@ -16,7 +16,7 @@
 #include "platform/output/frame_output.h"
 #include "platform/output/sound_capture.h"
 #include "platform/platform.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 #include "support/little_endian.h"
 
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 #include "assets/texture.h"
 #include "assets/tga_header.h"
 #include "mkdata/data_set.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 #include "support/little_endian.h"
 #include "support/scratch_device_root.h"
 

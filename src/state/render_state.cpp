@@ -1,4 +1,4 @@
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 Primitive* objects[kMaxObjects] = {};
 int objectCount = 0;
@@ -8,6 +8,7 @@ Vec3 cameraPos = {0, 0, 0};
 Vec3 cameraTarget = {0, 0, 0};
 const Vec3* rayTable = nullptr;
 const RayRange* rayTileRanges = nullptr;
+CameraView activeView;
 int backgroundShade = 0;
 Fixed farDistance = -1;
 Fixed fogStart = -1;

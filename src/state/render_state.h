@@ -25,6 +25,14 @@ constexpr int kBlocksDown = 45;
 constexpr int kMaxObjects = 16;
 constexpr int kMaxLights = 16;
 
+// Where a scene's camera stands and looks: what its ray table was built
+// from, so that a renderer of another size can build rays for the same view.
+struct CameraView {
+    Vec3 position = {0, 0, 0};
+    Vec3 target = {0, 0, 0};
+    int rollAngle = 0;
+};
+
 // Scene description.
 extern Primitive* objects[kMaxObjects];  // Start; entries >= objectCount are stale and never read
 extern int objectCount;                  // Start
@@ -34,6 +42,7 @@ extern Vec3 cameraPos;                   // scene constructors and Start
 extern Vec3 cameraTarget;                // scene constructors only; read by BuildRayTable
 extern const Vec3* rayTable;             // Start: the active scene's 58101 primary directions
 extern const RayRange* rayTileRanges;    // Start, with rayTable (UseRayTable): its culling tiles' ranges
+extern CameraView activeView;            // Start, with rayTable (UseRayTable): the camera it was built for
 extern int backgroundShade;              // Start (always 0)
 extern Fixed farDistance;                // Start; -1 raw until the first Start
 extern Fixed fogStart;                   // Start; -1 raw until the first Start

@@ -1,0 +1,58 @@
+#include "app/remaster_show.h"
+
+#include <algorithm>
+
+#include "app/intro.h"
+#include "app/timeline.h"
+#include "platform/handheld/picture.h"
+#include "platform/output/frame_output.h"
+#include "state/render_state.h"
+
+void RenderRemasterFrame(RemasterScenes& scenes, RemasterRenderer& renderer, int frame, uint16_t* introScratch)
+{
+    if (frame < kFirstSceneFrame) {
+        ComposeIntroFrameInto(introScratch, frame);
+        renderer.EnlargeExactFrame(introScratch);
+        return;
+    }
+    const int chapter = ChapterOfFrame(frame);
+    scenes.Enter(chapter, frame - ChapterStartFrame(chapter), FadeLevelOfFrame(frame));
+    renderer.RenderInstalledScene();
+    scenes.Leave();
+}
+
+int RemasterThreads(const RemasterPlan& plan)
+{
+    return plan.threads > 0 ? plan.threads : ThreadPool::MachineThreads();
+}
+
+RemasterShow::RemasterShow(const SceneSet& built, const RemasterPlan& plan)
+    : plan(plan), scenes(built), introScratch(new uint16_t[kFramePixels])
+{
+    if (plan.width > 0)
+        renderer = std::make_unique<RemasterRenderer>(plan.width, plan.height, RemasterThreads(plan));
+}
+
+// The window's drawable, made a size the remaster takes: even, and at least
+// its smallest.
+void RemasterShow::FitDisplay()
+{
+    int width = kRemasterDefaultWidth, height = kRemasterDefaultHeight;
+    if (DisplayPixelSize(&width, &height)) {
+        width = std::clamp(width & ~1, kRemasterMinWidth, kRemasterMaxWidth);
+        height = std::clamp(height & ~1, kRemasterMinHeight, kRemasterMaxHeight);
+    }
+    if (!renderer || renderer->Width() != width || renderer->Height() != height) {
+        renderer.reset();  // the old buffers go before the new ones are taken
+        renderer = std::make_unique<RemasterRenderer>(width, height, RemasterThreads(plan));
+    }
+}
+
+void RemasterShow::Show(int frame)
+{
+    if (plan.width == 0)
+        FitDisplay();
+    RenderRemasterFrame(scenes, *renderer, frame, introScratch.get());
+    ShowPicture(renderer->Picture(), renderer->Width(), renderer->Height());
+    FramePresented(frame);
+}

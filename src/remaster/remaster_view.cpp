@@ -1,0 +1,101 @@
+#include "remaster/remaster_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/camera.h"
+
+namespace {
+
+constexpr double kFixedScale = 65536.0;
+constexpr double kExactCentreRow = (kGridHeight - 1) / 2.0;  // 90
+
+bool SameVec(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+Fixed RoundFixed(double value) { return static_cast<Fixed>(std::lround(value * kFixedScale)); }
+
+} // namespace
+
+const char* RemasterSizeProblem(int width, int height)
+{
+    if (width < kRemasterMinWidth || height < kRemasterMinHeight)
+        return "smaller than 320x180";
+    if (width > kRemasterMaxWidth || height > kRemasterMaxHeight)
+        return "larger than 7680x4320";
+    if (width % 2 != 0 || height % 2 != 0)
+        return "width and height must be even";
+    return "";
+}
+
+ExactPoint ExactPointOf(int x, int y, int width, int height)
+{
+    const double scale = width / static_cast<double>(kFrameWidth);
+    return {x / scale, kExactCentreRow + (y - height / 2.0) / scale};
+}
+
+RemasterRays::RemasterRays(int width, int height, int tileSize)
+    : width(width), height(height), tileSize(tileSize), tilesAcross((width + tileSize - 1) / tileSize),
+      tilesDown((height + tileSize - 1) / tileSize),
+      directions(new Vec3[static_cast<size_t>(width + 1) * (height + 1)]),
+      tileRanges(new RayRange[static_cast<size_t>(tilesAcross) * tilesDown])
+{
+}
+
+bool RemasterRays::BuiltFor(const CameraView& other) const
+{
+    return built && SameVec(view.position, other.position) && SameVec(view.target, other.target) &&
+           view.rollAngle == other.rollAngle;
+}
+
+// The exact table's view plane, its steps as the exact table takes them
+// (so the picture is framed as the exact one, to the pixel), evaluated at
+// fractional columns and rows instead of stepped.
+void RemasterRays::BeginBuild(const CameraView& newView)
+{
+    built = false;
+    view = newView;
+    const ViewPlane plane = BuildViewPlane(BuildCameraBasis(view.position, view.target, view.rollAngle));
+    const Fixed o[3] = {plane.origin.x, plane.origin.y, plane.origin.z};
+    const Fixed c[3] = {plane.colStep.x, plane.colStep.y, plane.colStep.z};
+    const Fixed r[3] = {plane.rowStep.x, plane.rowStep.y, plane.rowStep.z};
+    for (int k = 0; k < 3; ++k) {
+        origin[k] = (o[k] - static_cast<double>(r[k]) * kFirstViewRow) / kFixedScale;
+        right[k] = c[k] / kFixedScale;
+        up[k] = r[k] / kFixedScale;
+    }
+}
+
+void RemasterRays::BuildRow(int y)
+{
+    Vec3* out = directions.get() + static_cast<size_t>(y) * (width + 1);
+    for (int x = 0; x <= width; ++x) {
+        const ExactPoint p = ExactPointOf(x, y, width, height);
+        double d[3];
+        for (int c = 0; c < 3; ++c)
+            d[c] = origin[c] + right[c] * p.column - up[c] * p.row;
+        const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        out[x] = {RoundFixed(d[0] / length), RoundFixed(d[1] / length), RoundFixed(d[2] / length)};
+    }
+}
+
+void RemasterRays::MeasureTileRow(int ty)
+{
+    const int y0 = ty * tileSize;
+    const int y1 = std::min(height, y0 + tileSize);
+    for (int tx = 0; tx < tilesAcross; ++tx) {
+        const int x0 = tx * tileSize;
+        const int x1 = std::min(width, x0 + tileSize);
+        RayRange range = {{INT32_MAX, INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN, INT32_MIN}};
+        for (int y = y0; y <= y1; ++y) {
+            const Vec3* row = Row(y);
+            for (int x = x0; x <= x1; ++x) {
+                const Fixed c[3] = {row[x].x, row[x].y, row[x].z};
+                for (int k = 0; k < 3; ++k) {
+                    range.lo[k] = std::min(range.lo[k], c[k]);
+                    range.hi[k] = std::max(range.hi[k], c[k]);
+                }
+            }
+        }
+        tileRanges[ty * tilesAcross + tx] = range;
+    }
+}

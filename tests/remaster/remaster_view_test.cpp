@@ -1,0 +1,111 @@
+// The remaster's rays look where the exact table's rays look, and are as
+// precise as 16.16 allows; its sizes are checked as the command line needs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "remaster/remaster_view.h"
+#include "scenes/scene_set.h"
+#include "scenes/scene_fixture.h"
+#include "state/render_state.h"
+
+namespace {
+
+double Angle(const Vec3& a, const Vec3& b)
+{
+    const double ax = a.x, ay = a.y, az = a.z, bx = b.x, by = b.y, bz = b.z;
+    const double dot = ax * bx + ay * by + az * bz;
+    const double la = std::sqrt(ax * ax + ay * ay + az * az), lb = std::sqrt(bx * bx + by * by + bz * bz);
+    return std::acos(std::min(1.0, dot / (la * lb)));
+}
+
+// Runs tasks in order on this thread.
+const auto kInline = [](int count, const auto& task) {
+    for (int n = 0; n < count; ++n)
+        task(n, 0);
+};
+
+class RemasterViewTest : public SceneTest {};
+
+} // namespace
+
+TEST(RemasterSize, ProblemsNameTheRule)
+{
+    const struct {
+        int width, height;
+        std::string problem;
+    } cases[] = {
+        {320, 180, ""},
+        {1920, 1080, ""},
+        {7680, 4320, ""},
+        {1280, 1024, ""},
+        {318, 180, "smaller than 320x180"},
+        {320, 178, "smaller than 320x180"},
+        {7682, 4320, "larger than 7680x4320"},
+        {1920, 4322, "larger than 7680x4320"},
+        {1921, 1080, "width and height must be even"},
+        {1920, 1081, "width and height must be even"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RemasterSizeProblem(c.width, c.height), c.problem) << c.width << "x" << c.height;
+}
+
+TEST(RemasterSize, ExactPointsScaleAndCentre)
+{
+    // 1920 x 1080 is the exact frame six times finer; a taller picture adds
+    // rows above and below the same centre.
+    EXPECT_DOUBLE_EQ(ExactPointOf(1920, 1080, 1920, 1080).column, 320.0);
+    EXPECT_DOUBLE_EQ(ExactPointOf(1920, 1080, 1920, 1080).row, 180.0);
+    EXPECT_DOUBLE_EQ(ExactPointOf(6, 6, 1920, 1080).row, 1.0);
+    EXPECT_DOUBLE_EQ(ExactPointOf(0, 0, 640, 480).row, 90.0 - 120.0);
+    EXPECT_DOUBLE_EQ(ExactPointOf(0, 240, 640, 480).row, 90.0);
+}
+
+// Grid point (s i, s j) of the remaster looks where the exact grid's (i, j)
+// does, for every scene's camera; the remaining difference is the exact
+// table's own rounding (its steps are truncated and its normalisation is
+// fixed point), well under a tenth of an exact pixel.
+TEST_F(RemasterViewTest, RaysFollowTheExactTable)
+{
+    const SceneSet scenes;
+    const double exactPixel = 2 * std::atan(tanHalfFov / 65536.0) / kFrameWidth;
+    for (int chapter = 1; chapter <= kSceneCount; ++chapter) {
+        scenes.playlist[chapter - 1]->Start();
+        const CameraView view = activeView;
+        for (const int scale : {2, 6}) {
+            RemasterRays rays(kFrameWidth * scale, kFrameHeight * scale, 64 * scale);
+            rays.Build(view, kInline);
+            double worst = 0;
+            for (int j = 0; j < kGridHeight; j += 9)
+                for (int i = 0; i < kGridWidth; i += 8)
+                    worst = std::max(worst, Angle(rays.Row(j * scale)[i * scale], rayTable[i + kGridWidth * j]));
+            EXPECT_LT(worst, 0.1 * exactPixel) << "scene " << chapter << " at scale " << scale;
+        }
+    }
+}
+
+// Each direction is the nearest 16.16 vector to the true one: within an
+// eighth of a pixel even at 7680 wide, and normalised.
+TEST_F(RemasterViewTest, RaysArePreciseAtTheLargestSize)
+{
+    const SceneSet scenes;
+    scenes.playlist[7]->Start();  // the rolled camera
+    const int width = 1920, height = 1080;
+    RemasterRays rays(width, height, 128);
+    rays.Build(activeView, kInline);
+    const double pixelAt7680 = 2 * std::atan(tanHalfFov / 65536.0) / 7680;
+    // Neighbours one pixel apart at 1920 are four pixels apart at 7680; the
+    // steps between them must be even to within the rounding.
+    for (int y = 0; y <= height; y += 97) {
+        const Vec3* row = rays.Row(y);
+        for (int x = 1; x < width; x += 89) {
+            const double left = Angle(row[x - 1], row[x]);
+            const double right = Angle(row[x], row[x + 1]);
+            EXPECT_NEAR(left, right, 2 * pixelAt7680 / 8) << x << ", " << y;
+            const double length = std::sqrt(double(row[x].x) * row[x].x + double(row[x].y) * row[x].y +
+                                             double(row[x].z) * row[x].z) / 65536.0;
+            EXPECT_NEAR(length, 1.0, 2e-5);
+        }
+    }
+}
