@@ -13,6 +13,7 @@
 #include "platform/base/log.h"
 #include "platform/base/player_commands.h"
 #include "platform/handheld/backend_slot.h"
+#include "platform/handheld/picture.h"
 #include "platform/handheld/sound_mixer.h"
 #include "platform/output/frame_output.h"
 #include "platform/output/recording.h"
@@ -71,6 +72,7 @@ PlatformStartupResult PlatformStartup(const PlatformOptions& options)
                 options.checksums ? ", checksums" : "");
     ResetExitLatch();
     ClearPlayerCommands();
+    ForgetShownPicture();
 
     // Check the output directory before any window appears.
     FrameOutputOptions frames;
@@ -117,6 +119,7 @@ void PlatformShutdown()
     AbortRecording();
     ShutdownSound();
     StopFrameOutput();
+    ForgetShownPicture();
     UseBackend(nullptr);
     backend.reset();
     RestoreExitSignals();

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/backend/sound_call.h"
+#include "platform/base/picture_view.h"
 
 class PlatformBackend {
 public:
@@ -22,6 +23,13 @@ public:
     // The 153600-byte display surface is shown from now on, its picture
     // scaled to the window, and redrawn from it whenever the window needs it.
     virtual void Present(const uint8_t* surface) = 0;
+    // A picture of any size is shown from now on instead of the surface,
+    // scaled to fit with its aspect kept, and redrawn from its pixels (which
+    // stay valid until the next ShowPicture or Present) whenever needed.
+    virtual void ShowPicture(const PictureView& picture) = 0;
+    // The size in device pixels a picture fills unscaled (the window's or
+    // the full screen's drawable); false when the machine shows nothing.
+    virtual bool DrawablePixelSize(int* width, int* height) = 0;
     virtual void ShowWindow(bool show) = 0;
     // The shell's switch. Ignored when the run asked for a window (the
     // viewer's own toggle still works there).

@@ -16,3 +16,8 @@ DisplayRect FitPicture(int outWidth, int outHeight);
 // The largest whole factor at which the picture fits within width x height;
 // 0 when not even 1x fits.
 int PictureFactorFitting(int width, int height);
+
+// A picture of width x height scaled as large as fits, its aspect kept
+// (to the nearest pixel), centred: black bars on two sides at most. At the
+// output's own size it fills it exactly.
+DisplayRect FitKeepingAspect(int width, int height, int outWidth, int outHeight);

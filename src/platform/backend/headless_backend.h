@@ -8,6 +8,8 @@
 class HeadlessBackend final : public PlatformBackend {
 public:
     void Present(const uint8_t*) override {}
+    void ShowPicture(const PictureView&) override {}
+    bool DrawablePixelSize(int*, int*) override { return false; }
     void ShowWindow(bool) override {}
     void SetFullScreen(bool) override {}
     void PumpEvents() override {}

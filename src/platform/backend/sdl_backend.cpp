@@ -108,6 +108,8 @@ public:
     bool Open(std::string* error);
 
     void Present(const uint8_t* surface) override;
+    void ShowPicture(const PictureView& picture) override;
+    bool DrawablePixelSize(int* width, int* height) override;
     void ShowWindow(bool show) override;
     void SetFullScreen(bool on) override;
     void PumpEvents() override;
@@ -123,6 +125,11 @@ public:
 
 private:
     void Redraw();
+    void RedrawSurface();
+    void RedrawPicture();
+    // A texture of the picture's size; false (after one warning) when the
+    // renderer cannot make one.
+    bool FitPictureTexture();
     void Act(const InputAction& action);
     enum class Report { kQuietly, kShape };
     void SwitchFullScreen(bool on, Report report);
@@ -144,6 +151,10 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     const uint8_t* shownSurface_ = nullptr;  // redrawn when the window is exposed
+    PictureView shownPicture_;               // shown instead of the surface when it has pixels
+    SDL_Texture* pictureTexture_ = nullptr;
+    int pictureTextureWidth_ = 0, pictureTextureHeight_ = 0;
+    bool pictureRefused_ = false;            // the renderer refused the picture's size
     bool fullScreen_ = false;
     bool borderless_ = false;  // full screen by a borderless screen-sized window
     bool desktopModeRefused_ = false;
@@ -209,6 +220,8 @@ SdlBackend::~SdlBackend()
         return;
     if (fullScreen_ && !borderless_)
         SDL_SetWindowFullscreen(window_, 0);
+    if (pictureTexture_)
+        SDL_DestroyTexture(pictureTexture_);
     if (texture_)
         SDL_DestroyTexture(texture_);
     if (renderer_)
@@ -255,6 +268,52 @@ void SdlBackend::PlaceWindow()
 
 void SdlBackend::Redraw()
 {
+    if (shownPicture_.pixels)
+        RedrawPicture();
+    else
+        RedrawSurface();
+}
+
+bool SdlBackend::FitPictureTexture()
+{
+    const int width = shownPicture_.width, height = shownPicture_.height;
+    if (pictureTexture_ && width == pictureTextureWidth_ && height == pictureTextureHeight_)
+        return true;
+    if (pictureTexture_)
+        SDL_DestroyTexture(pictureTexture_);
+    // 32-bit words 0x00RRGGBB, the picture's own pixels: no conversion.
+    pictureTexture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    pictureTextureWidth_ = pictureTexture_ ? width : 0;
+    pictureTextureHeight_ = pictureTexture_ ? height : 0;
+    if (!pictureTexture_ && !pictureRefused_)
+        PlatformWarn("warning: cannot show a %d x %d picture: %s; the window stays black", width, height,
+                     SDL_GetError());
+    pictureRefused_ = pictureRefused_ || !pictureTexture_;
+    return pictureTexture_ != nullptr;
+}
+
+void SdlBackend::RedrawPicture()
+{
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (FitPictureTexture()) {
+        SDL_UpdateTexture(pictureTexture_, nullptr, shownPicture_.pixels, shownPicture_.width * 4);
+        int outWidth = 0, outHeight = 0;
+        SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight);
+        const DisplayRect fit = FitKeepingAspect(shownPicture_.width, shownPicture_.height, outWidth, outHeight);
+        // At its own size every pixel lands on one of the screen's; only a
+        // picture made for another size is smoothed on its way.
+        const bool ownSize = fit.width == shownPicture_.width && fit.height == shownPicture_.height;
+        SDL_SetTextureScaleMode(pictureTexture_, ownSize ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        const SDL_Rect target = {fit.x, fit.y, fit.width, fit.height};
+        SDL_RenderCopy(renderer_, pictureTexture_, nullptr, &target);
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::RedrawSurface()
+{
     if (!shownSurface_)
         return;
     static uint8_t picture[kPictureLines][kDisplayWidth * 3];
@@ -274,8 +333,20 @@ void SdlBackend::Redraw()
 
 void SdlBackend::Present(const uint8_t* surface)
 {
+    shownPicture_ = PictureView();
     shownSurface_ = surface;
     Redraw();
+}
+
+void SdlBackend::ShowPicture(const PictureView& picture)
+{
+    shownPicture_ = picture;
+    Redraw();
+}
+
+bool SdlBackend::DrawablePixelSize(int* width, int* height)
+{
+    return SDL_GetRendererOutputSize(renderer_, width, height) == 0;
 }
 
 void SdlBackend::ShowWindow(bool show)

@@ -25,6 +25,15 @@ WebBackend::~WebBackend()
 
 void WebBackend::Present(const uint8_t* surface) { velmora_host_present(surface); }
 
+void WebBackend::ShowPicture(const PictureView& picture)
+{
+    if (pictureRefused_)
+        return;
+    pictureRefused_ = true;
+    PlatformWarn("warning: the page shows only the display surface; %d x %d pictures are not shown", picture.width,
+                 picture.height);
+}
+
 uint32_t WebBackend::Milliseconds()
 {
     // The count wraps like the handheld's tick count.

@@ -18,6 +18,10 @@ public:
     ~WebBackend() override;
 
     void Present(const uint8_t* surface) override;
+    // The page shows the display surface only: a picture is refused with
+    // one warning a run, and the canvas keeps the last surface.
+    void ShowPicture(const PictureView& picture) override;
+    bool DrawablePixelSize(int*, int*) override { return false; }
     void ShowWindow(bool) override {}
     // The page goes full screen only at the user's request (a browser rule).
     void SetFullScreen(bool) override {}
@@ -42,6 +46,7 @@ public:
 private:
     bool mute_;
     bool audioOpen_ = false;
+    bool pictureRefused_ = false;
 };
 
 std::unique_ptr<PlatformBackend> OpenWebBackend(bool mute);

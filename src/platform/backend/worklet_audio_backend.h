@@ -17,6 +17,8 @@ public:
     void Pull(int16_t* out, int frames);
 
     void Present(const uint8_t*) override {}
+    void ShowPicture(const PictureView&) override {}
+    bool DrawablePixelSize(int*, int*) override { return false; }
     void ShowWindow(bool) override {}
     void SetFullScreen(bool) override {}
     void PumpEvents() override {}

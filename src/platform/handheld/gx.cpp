@@ -2,6 +2,7 @@
 
 #include "platform/base/log.h"
 #include "platform/handheld/backend_slot.h"
+#include "platform/handheld/picture.h"
 
 namespace {
 // Display memory; 4-byte aligned like the handheld's, so the frame copy's
@@ -30,6 +31,7 @@ uint8_t* GXBeginDraw()
 int GXEndDraw()
 {
     PlatformLog("GXEndDraw() = 1");
+    ForgetShownPicture();
     ActiveBackend().Present(surface);
     ActiveBackend().PumpEvents();
     return 1;

@@ -10,6 +10,8 @@
 #include "platform/base/exit_latch.h"
 #include "platform/base/log.h"
 #include "platform/handheld/gx.h"
+#include "platform/handheld/picture.h"
+#include "platform/output/picture_png.h"
 #include "platform/output/surface_png.h"
 
 namespace {
@@ -46,6 +48,20 @@ uint64_t SurfaceChecksum(const uint8_t* surface)
     for (int i = 0; i < kDisplayBytes; i++) {
         hash ^= surface[i];
         hash *= kFnvPrime;
+    }
+    return hash;
+}
+
+uint64_t PictureChecksum(const PictureView& picture)
+{
+    uint64_t hash = kFnvOffsetBasis;
+    const size_t count = picture.PixelCount();
+    for (size_t i = 0; i < count; i++) {
+        const uint32_t pixel = picture.pixels[i];
+        for (const int shift : {16, 8, 0}) {
+            hash ^= (pixel >> shift) & 0xFF;
+            hash *= kFnvPrime;
+        }
     }
     return hash;
 }
@@ -91,11 +107,12 @@ void FramePresented(int frame)
 {
     const FrameOutputOptions& options = config;
     const uint8_t* surface = DisplaySurface();
+    const PictureView* picture = ShownPicture();
     lastFrameNumber = frame;
     PlatformLog("FramePresented() = frame %d", frame);
     if (options.checksums && !outputFailed) {
         FILE* out = checksumOut ? checksumOut : stdout;
-        std::string line = ChecksumLine(frame, SurfaceChecksum(surface));
+        std::string line = ChecksumLine(frame, picture ? PictureChecksum(*picture) : SurfaceChecksum(surface));
         if (std::fprintf(out, "%s\n", line.c_str()) < 0 || std::fflush(out) != 0) {
             if (errno == EPIPE) {
                 // The reader is gone (| head): nobody wants more, so the run ends.
@@ -111,13 +128,16 @@ void FramePresented(int frame)
         std::snprintf(name, sizeof name, "frame-%04d.png", frame);
         std::string error;
         const ExitSignalHold hold;  // no half-written frame on a second signal
-        if (!WriteSurfacePng(options.framesDir + "/" + name, surface, &error))
+        const std::string path = options.framesDir + "/" + name;
+        const bool written = picture ? WritePicturePng(path, *picture, PngTarget::kReplace, &error) == PngWritten::kYes
+                                     : WriteSurfacePng(path, surface, &error);
+        if (!written)
             ReportFailure(error);
     }
     presentedFrames++;
     CheckFrameLimit();
     if (frameSink)
-        frameSink(surface, presentedFrames);
+        frameSink(surface, picture, presentedFrames);
 }
 
 int PresentedFrameCount() { return presentedFrames; }

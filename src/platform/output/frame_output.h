@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/base/picture_view.h"
+
 struct FrameOutputOptions {
     std::string framesDir;   // non-empty: write DIR/frame-NNNN.png per presented frame
     bool checksums = false;  // print "NNNN <hash>" per presented frame
@@ -25,8 +27,9 @@ void StopFrameOutput();
 // display clear), with the frame's number on the demo's timeline (0 to 418;
 // a run of part of it starts later, a loop starts again). Without a number,
 // the one after the last frame's (from 0). Writes DIR/frame-NNNN.png of
-// the whole surface and/or prints "NNNN <hash>" as configured, counts the
-// frame and hands it to the sink. A failed write is reported once on
+// the whole surface, or of the picture shown instead of it
+// (handheld/picture.h), and/or prints "NNNN <hash>" as configured, counts
+// the frame and hands it to the sink. A failed write is reported once on
 // stderr; the run goes on and FrameOutputFailed() turns true. A closed
 // stdout is not reported: it sets the exit latch as SIGPIPE would.
 void FramePresented(int frame);
@@ -36,13 +39,17 @@ void FramePresented();
 int PresentedFrameCount();
 bool FrameOutputFailed();
 
-// Installed by a recording: every presented frame's surface, with the
-// count of frames presented so far (this one included). Empty: none.
-using FrameSink = std::function<void(const uint8_t* surface, int framesPresented)>;
+// Installed by a recording: every presented frame's surface, or its picture
+// when one shows instead (then `picture` is not null), with the count of
+// frames presented so far (this one included). Empty: none.
+using FrameSink = std::function<void(const uint8_t* surface, const PictureView* picture, int framesPresented)>;
 void SetFrameSink(FrameSink sink);
 
 // FNV-1a 64-bit over the 153600 bytes of a display surface.
 uint64_t SurfaceChecksum(const uint8_t* surface);
+// FNV-1a 64-bit over a picture's pixels as bytes R, G, B each, row by row:
+// the same on every byte order.
+uint64_t PictureChecksum(const PictureView& picture);
 // "NNNN <16 lowercase hex digits>", no newline.
 std::string ChecksumLine(int frame, uint64_t hash);
 

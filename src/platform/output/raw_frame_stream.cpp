@@ -43,19 +43,34 @@ std::string Unsigned(uint32_t id, uint64_t value)
     return Element(id, bytes);
 }
 
+// The layout's four-character code, as ffmpeg's raw video reader knows it.
+std::string FourCc(RawPixels pixels)
+{
+    switch (pixels) {
+    case RawPixels::kRgb24:
+        return std::string("RGB\x18", 4);
+    case RawPixels::kBgrZero:
+        return std::string("BGR\0", 4);
+    case RawPixels::kZeroRgb:
+        return std::string("\0RGB", 4);
+    }
+    return std::string();
+}
+
 } // namespace
 
-std::string RawFrameStreamHeader(int width, int height, int frameMs)
+int BytesPerPixel(RawPixels pixels) { return pixels == RawPixels::kRgb24 ? 3 : 4; }
+
+std::string RawFrameStreamHeader(int width, int height, RawPixels pixels, int frameMs)
 {
     const std::string header = Unsigned(kEbmlVersion, 1) + Unsigned(kEbmlReadVersion, 1) +
                                Unsigned(kEbmlMaxIdLength, 4) + Unsigned(kEbmlMaxSizeLength, 8) +
                                Element(kDocType, "matroska") + Unsigned(kDocTypeVersion, 4) +
                                Unsigned(kDocTypeReadVersion, 2);
     const std::string info = Unsigned(kTimestampScale, 1000000) + Element(kWritingApp, "velmora");
-    // The frames' layout by its four-character code: RGB, 24 bits a pixel.
     const std::string video = Unsigned(kPixelWidth, static_cast<uint64_t>(width)) +
                               Unsigned(kPixelHeight, static_cast<uint64_t>(height)) +
-                              Element(kColourSpace, std::string("RGB\x18", 4));
+                              Element(kColourSpace, FourCc(pixels));
     const std::string track = Unsigned(kTrackNumber, 1) + Unsigned(kTrackUid, 1) +
                               Unsigned(kTrackType, kVideoTrackType) + Unsigned(kFlagLacing, 0) +
                               Unsigned(kDefaultDuration, static_cast<uint64_t>(frameMs) * 1000000) +

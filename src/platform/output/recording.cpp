@@ -64,6 +64,7 @@ struct Session {
     VideoLayout layout;
     VideoQuality quality = VideoQuality::kGood;
     bool silentVideo = false;
+    std::string ffmpeg;         // the program's path
     std::string workDir;        // private directory beside the video target
     std::string mixTrackPath;   // the soundtrack ffmpeg adds, in workDir
     std::string audioTemp;      // beside the audio target
@@ -71,8 +72,10 @@ struct Session {
     SoundtrackWriter mixTrack;
     SoundtrackWriter audioTrack;
     uint32_t startTime = 0;
-    std::vector<uint8_t> shown;  // the surface on screen since shownSlot
-    std::vector<uint8_t> rgb;    // the sent lines of `shown`, as RGB
+    bool videoStarted = false;   // ffmpeg runs, taking frames of `source`
+    VideoSource source = VideoSource::kSurface;
+    std::vector<uint8_t> shown;  // the surface or the picture's words on screen since shownSlot
+    std::vector<uint8_t> rgb;    // the sent lines of a shown surface, as RGB
     int64_t shownSlot = 0;
     int expectedFrames = 0;
     int presented = 0;
@@ -103,29 +106,79 @@ void Fail(const std::string& why)
     RequestExit();
 }
 
-// Sends the shown surface as one frame starting at `slot`.
+// ffmpeg starts with the first frame, whose kind decides what the video is
+// made of for the whole run: surfaces enlarged, or pictures as they are.
+// Until that frame the screen is black (the cleared display).
+void StartEncoder(VideoSource source)
+{
+    Session& s = *session;
+    s.videoStarted = true;
+    s.source = source;
+    if (source == VideoSource::kSurface) {
+        s.shown.assign(kDisplayBytes, 0);
+        s.rgb.resize(static_cast<size_t>(kDisplayWidth) * s.layout.lines * 3);
+    } else {
+        s.shown.assign(static_cast<size_t>(s.layout.width) * static_cast<size_t>(s.layout.height) * 4, 0);
+    }
+    VideoSettings settings;
+    settings.format = s.format;
+    settings.quality = s.quality;
+    settings.layout = s.layout;
+    settings.source = source;
+    if (!s.silentVideo)
+        settings.soundtrackWav = s.mixTrackPath;
+    std::string error;
+    if (!s.video.Start(s.ffmpeg, settings, s.workDir, &error))
+        Fail(error);
+}
+
+// Sends what is shown as one frame starting at `slot`.
 void Send(int64_t slot)
 {
     Session& s = *session;
-    for (int line = 0; line < s.layout.lines; line++)
-        SurfaceLineToRgb(s.shown.data() + (s.layout.firstLine + line) * kDisplayLineBytes,
-                         s.rgb.data() + static_cast<size_t>(line) * kDisplayWidth * 3);
+    const uint8_t* frame = s.shown.data();
+    if (s.source == VideoSource::kSurface) {
+        for (int line = 0; line < s.layout.lines; line++)
+            SurfaceLineToRgb(s.shown.data() + (s.layout.firstLine + line) * kDisplayLineBytes,
+                             s.rgb.data() + static_cast<size_t>(line) * kDisplayWidth * 3);
+        frame = s.rgb.data();
+    }
     std::string error;
-    const VideoRecorder::Outcome sent = s.video.WriteFrame(s.rgb.data(), slot * kRecordFrameMs, &error);
+    const VideoRecorder::Outcome sent = s.video.WriteFrame(frame, slot * kRecordFrameMs, &error);
     if (sent == VideoRecorder::Outcome::kFailed)
         Fail(error);
 }
 
-// The shown surface stays until `slot`: once something replaces it later, it
-// is sent, once, with the time it appeared. A surface replaced within its
+// What is shown stays until `slot`: once something replaces it later, it
+// is sent, once, with the time it appeared. A frame replaced within its
 // own step is never seen, as in a video made of whole steps.
 void ShowUntil(int64_t slot)
 {
     Session& s = *session;
     if (s.videoTarget.empty() || s.failed || Interrupted() || slot <= s.shownSlot)
         return;
+    // A run that presented nothing still showed the cleared display.
+    if (!s.videoStarted)
+        StartEncoder(VideoSource::kSurface);
+    if (s.failed)
+        return;
     Send(s.shownSlot);
     s.shownSlot = slot;
+}
+
+// Why a presented frame cannot join the video; empty when it can. A
+// video is made of one kind of frame, and pictures are never scaled.
+std::string MisfitOf(const Session& s, const PictureView* picture)
+{
+    const VideoSource source = picture ? VideoSource::kPicture : VideoSource::kSurface;
+    if (s.videoStarted && source != s.source)
+        return picture ? "the run presented a picture after showing the display surface; a video holds one kind"
+                       : "the run presented the display surface after showing pictures; a video holds one kind";
+    if (picture && (picture->width != s.layout.width || picture->height != s.layout.height))
+        return "a " + std::to_string(picture->width) + " x " + std::to_string(picture->height) +
+               " picture was presented, but the video is " + std::to_string(s.layout.width) + " x " +
+               std::to_string(s.layout.height) + " and pictures are not scaled";
+    return "";
 }
 
 // The run ended at `slot`: the last surface is sent, and again one step
@@ -216,18 +269,8 @@ bool StartVideo(Session& s, std::string* error)
         *error = "cannot record " + s.videoTarget + ": " + openReason;
         return false;
     }
-    s.shown.assign(kDisplayBytes, 0);  // the cleared display, until the first frame
-    s.rgb.resize(static_cast<size_t>(kDisplayWidth) * s.layout.lines * 3);
-    VideoSettings settings;
-    settings.format = s.format;
-    settings.quality = s.quality;
-    settings.layout = s.layout;
-    if (!s.silentVideo)
-        settings.soundtrackWav = s.mixTrackPath;
-    if (s.video.Start(ffmpeg, settings, s.workDir, error))
-        return true;
-    *error = "cannot record " + s.videoTarget + ": " + *error;
-    return false;
+    s.ffmpeg = ffmpeg;
+    return true;
 }
 
 bool StartSoundtrack(Session& s, std::string* error)
@@ -328,14 +371,25 @@ bool Complete(Session& s, std::string* reason)
     return true;
 }
 
-// The frame sink: the surface shown from now on, and the sound up to now.
-void RecordPresentedFrame(const uint8_t* surface, int framesPresented)
+// The frame sink: the surface or picture shown from now on, and the sound
+// up to now.
+void RecordPresentedFrame(const uint8_t* surface, const PictureView* picture, int framesPresented)
 {
     Session& s = *session;
     CatchUpSoundCapture();
-    if (!s.videoTarget.empty()) {
-        ShowUntil(SlotAt(Elapsed()));
-        std::copy(surface, surface + kDisplayBytes, s.shown.begin());
+    if (!s.videoTarget.empty() && !s.failed && !Interrupted()) {
+        const std::string misfit = MisfitOf(s, picture);
+        if (!misfit.empty()) {
+            Fail(misfit);
+        } else {
+            if (!s.videoStarted)
+                StartEncoder(picture ? VideoSource::kPicture : VideoSource::kSurface);
+            ShowUntil(SlotAt(Elapsed()));
+            if (picture)
+                std::memcpy(s.shown.data(), picture->pixels, s.shown.size());
+            else
+                std::copy(surface, surface + kDisplayBytes, s.shown.begin());
+        }
     }
     s.presented = framesPresented;
     ShowProgress();

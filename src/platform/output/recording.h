@@ -8,6 +8,11 @@
 // time: 139 x 109 + 280 x 218 = 76191 ms for the whole demo, and up to the
 // end of frame N - 1's pacing for --exit-after N.
 //
+// The video shows the display surface enlarged (video_layout.h) or, in a
+// run that presents pictures (handheld/picture.h), the pictures as they are,
+// each exactly the size of the video frame; the first presented frame
+// decides which, for the whole run.
+//
 // Files appear under their names only when complete: everything is written
 // beside the target under a hidden temporary name and renamed at the end;
 // a failure or an interruption (any terminating signal, a closed stdout)
@@ -32,7 +37,7 @@ struct RecordingOptions {
 // installed (from its first temporary file on, a recording cleans up after
 // every terminating signal). Checks the targets and ffmpeg, creates the temporary
 // files and starts taking every presented frame (frame output's sink) and
-// the sound (the capture clock). Nothing asked: true, nothing done. False
+// the sound (the capture clock); ffmpeg itself starts with the first frame. Nothing asked: true, nothing done. False
 // and *error set (one line) when it cannot start; then nothing is left behind.
 bool StartRecording(const RecordingOptions& options, std::string* error);
 

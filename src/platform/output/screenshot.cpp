@@ -4,6 +4,9 @@
 
 #include "platform/base/exit_latch.h"
 #include "platform/base/log.h"
+#include "platform/handheld/gx.h"
+#include "platform/handheld/picture.h"
+#include "platform/output/picture_png.h"
 #include "platform/output/surface_png.h"
 
 namespace {
@@ -26,10 +29,13 @@ std::string NameFor(const std::string& directory, int frame, int take)
 std::string SaveScreenshot(const uint8_t* surface, int frame, const std::string& directory)
 {
     const ExitSignalHold hold;  // no temporary left behind by a signal
+    const PictureView* picture = surface == DisplaySurface() ? ShownPicture() : nullptr;
     for (int take = 1; take <= kMaxTakes; take++) {
         const std::string path = NameFor(directory, frame, take);
         std::string error;
-        switch (WriteSurfacePng(path, surface, PngTarget::kNewOnly, &error)) {
+        const PngWritten written = picture ? WritePicturePng(path, *picture, PngTarget::kNewOnly, &error)
+                                           : WriteSurfacePng(path, surface, PngTarget::kNewOnly, &error);
+        switch (written) {
         case PngWritten::kYes:
             PlatformWarn("saved the picture as %s", path.c_str());
             return path;

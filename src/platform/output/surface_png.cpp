@@ -1,81 +1,7 @@
 #include "platform/output/surface_png.h"
 
-#include <fcntl.h>
-#include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
 #include "platform/base/display_layout.h"
-#include "platform/base/replace_files.h"
 #include "platform/base/surface_rgb.h"
-
-namespace {
-
-// libpng reports errors by longjmp; this keeps the setjmp frame free of
-// objects with destructors.
-bool WritePng(FILE* file, const uint8_t* surface, const char** failure)
-{
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        *failure = "out of memory";
-        return false;
-    }
-    static uint8_t row[kDisplayWidth * 3];
-    if (setjmp(png_jmpbuf(png))) {
-        // A failed write (a full disk) is the likely cause; say so rather than blame the encoder.
-        const int writeError = std::ferror(file) ? errno : 0;
-        png_destroy_write_struct(&png, &info);
-        *failure = writeError ? std::strerror(writeError) : "PNG encoder failed";
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, kDisplayWidth, kDisplayLines, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < kDisplayLines; y++) {
-        SurfaceLineToRgb(surface + y * kDisplayLineBytes, row);
-        png_write_row(png, row);
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
-// The mode the finished frame gets: an existing frame's own, so replacing
-// never widens it; a new one follows the umask.
-mode_t FrameMode(const std::string& path)
-{
-    struct stat info;
-    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-        return info.st_mode & 07777;
-    return NewOutputMode();
-}
-
-// Gives the finished file the name only if nothing holds it, in one step:
-// a rename that refuses to replace, or a hard link where the file system
-// has no such rename. errno EEXIST when the name is taken.
-bool TakeFreeName(const std::string& temporary, const std::string& path)
-{
-#ifdef RENAME_NOREPLACE  // a web page's C library has no such rename
-    if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-#endif
-    if (link(temporary.c_str(), path.c_str()) != 0)
-        return false;
-    unlink(temporary.c_str());
-    return true;
-}
-
-} // namespace
 
 bool WriteSurfacePng(const std::string& path, const uint8_t* surface, std::string* error)
 {
@@ -84,52 +10,6 @@ bool WriteSurfacePng(const std::string& path, const uint8_t* surface, std::strin
 
 PngWritten WriteSurfacePng(const std::string& path, const uint8_t* surface, PngTarget target, std::string* error)
 {
-    // Written to a new hidden file beside the target and renamed, so no
-    // half-written file ever carries the final name, nothing planted under a
-    // fixed name is written through, and two runs into one folder never
-    // share a temporary. The rename replaces a link at the final name.
-    std::string temporary = TemporaryPatternBeside(path, ".part");
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        *error = "cannot write " + path + ": " + std::strerror(errno);
-        return PngWritten::kNo;
-    }
-    // mkostemp makes it private.
-    fchmod(fd, FrameMode(path));
-    FILE* file = fdopen(fd, "wb");
-    if (!file) {
-        *error = "cannot write " + path + ": " + std::strerror(errno);
-        close(fd);
-        unlink(temporary.c_str());
-        return PngWritten::kNo;
-    }
-    const char* failure = nullptr;
-    bool written = WritePng(file, surface, &failure);
-    if (written && std::fflush(file) != 0) {
-        written = false;
-        failure = std::strerror(errno);
-    }
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        failure = std::strerror(errno);
-    }
-    if (written && target == PngTarget::kReplace && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        written = false;
-        failure = std::strerror(errno);
-    }
-    if (written && target == PngTarget::kNewOnly) {
-        if (!TakeFreeName(temporary, path)) {
-            if (errno == EEXIST) {
-                unlink(temporary.c_str());
-                return PngWritten::kNameTaken;
-            }
-            written = false;
-            failure = std::strerror(errno);
-        }
-    }
-    if (!written) {
-        unlink(temporary.c_str());
-        *error = "cannot write " + path + ": " + failure;
-    }
-    return written ? PngWritten::kYes : PngWritten::kNo;
+    const auto line = [surface](int y, uint8_t* rgb) { SurfaceLineToRgb(surface + y * kDisplayLineBytes, rgb); };
+    return WriteRgbPng(path, kDisplayWidth, kDisplayLines, line, target, error);
 }

@@ -47,7 +47,7 @@ std::string LastLines(const std::string& text)
 // Nearest neighbour keeps every pixel a square of one colour; the BT.709
 // matrix into limited range is declared on the output, so players turn it
 // back into the same colours.
-std::string Filter(const VideoLayout& layout)
+std::string SurfaceFilter(const VideoLayout& layout)
 {
     const int width = kDisplayWidth * layout.factor, height = layout.lines * layout.factor;
     std::string filter = "scale=w=" + std::to_string(width) + ":h=" + std::to_string(height) +
@@ -57,6 +57,9 @@ std::string Filter(const VideoLayout& layout)
                   std::to_string(layout.left) + ":" + std::to_string(layout.top) + ":color=black";
     return filter;
 }
+
+// A picture is already the video's size: only its colours change.
+const char* const kPictureFilter = "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p";
 
 const std::vector<std::string> kColourTags = {"-colorspace", "bt709", "-color_primaries", "bt709",
                                               "-color_trc",  "bt709", "-color_range",     "tv"};
@@ -106,14 +109,19 @@ bool VideoRecorder::Start(const std::string& ffmpeg, const VideoSettings& settin
     encoded_ = settings.soundtrackWav.empty() ? output_ : workDir + "/video.mkv";
     encodeProgress_ = workDir + "/encoding.progress";
     muxProgress_ = workDir + "/muxing.progress";
-    frameBytes_ = static_cast<size_t>(kDisplayWidth) * layout.lines * 3;
+    const bool pictures = settings.source == VideoSource::kPicture;
+    const int width = pictures ? layout.width : kDisplayWidth;
+    const int height = pictures ? layout.height : layout.lines;
+    const RawPixels pixels = pictures ? kNativeRgbWords : RawPixels::kRgb24;
+    frameBytes_ = static_cast<size_t>(width) * static_cast<size_t>(height) *
+                  static_cast<size_t>(BytesPerPixel(pixels));
     frames_ = 0;
 
     std::vector<std::string> args = CommonArguments(ffmpeg, encodeProgress_);
     // Each frame keeps its own time: nothing is repeated or dropped.
     Append(args, {"-f", "matroska", "-i", "pipe:0", "-map", "0:v", "-fps_mode", "passthrough"});
     Append(args, settings.format->VideoCodec(settings.quality));
-    Append(args, {"-vf", Filter(layout)});
+    Append(args, {"-vf", pictures ? kPictureFilter : SurfaceFilter(layout)});
     Append(args, kColourTags);
     if (settings.soundtrackWav.empty())
         Append(args, ContainerArguments(*settings.format, encoded_));
@@ -121,7 +129,7 @@ bool VideoRecorder::Start(const std::string& ffmpeg, const VideoSettings& settin
         Append(args, {"-f", "matroska", encoded_});
     if (!ffmpeg_.Start(args, true, error))
         return false;
-    const std::string header = RawFrameStreamHeader(kDisplayWidth, layout.lines, kRecordFrameMs);
+    const std::string header = RawFrameStreamHeader(width, height, pixels, kRecordFrameMs);
     if (ffmpeg_.Write(header.data(), header.size()) == Outcome::kFailed) {
         *error = "ffmpeg stopped reading at once";
         log_ = LastLines(ffmpeg_.ErrorOutput());
@@ -130,12 +138,12 @@ bool VideoRecorder::Start(const std::string& ffmpeg, const VideoSettings& settin
     return true;
 }
 
-VideoRecorder::Outcome VideoRecorder::WriteFrame(const uint8_t* rgb, int64_t timeMs, std::string* error)
+VideoRecorder::Outcome VideoRecorder::WriteFrame(const uint8_t* pixels, int64_t timeMs, std::string* error)
 {
     const std::string header = RawFrameHeader(timeMs, frameBytes_);
     Outcome sent = ffmpeg_.Write(header.data(), header.size());
     if (sent == Outcome::kOk)
-        sent = ffmpeg_.Write(rgb, frameBytes_);
+        sent = ffmpeg_.Write(pixels, frameBytes_);
     if (sent == Outcome::kOk) {
         frames_++;
         return sent;

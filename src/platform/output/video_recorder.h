@@ -20,10 +20,16 @@
 // is not known is taken to last one step.
 constexpr int kRecordFrameMs = 109;
 
+// What the frames are: display surface lines, which ffmpeg enlarges as the
+// layout says, or pictures the size of the video frame, sent as their
+// 0x00RRGGBB words and only turned into the video's colours.
+enum class VideoSource { kSurface, kPicture };
+
 struct VideoSettings {
     const RecordFormat* format = nullptr;
     VideoQuality quality = VideoQuality::kGood;
     VideoLayout layout;
+    VideoSource source = VideoSource::kSurface;
     std::string soundtrackWav;  // added by the second pass; empty: a silent video
 };
 
@@ -40,8 +46,9 @@ public:
                std::string* error);
 
     // Surface lines layout.firstLine onwards, layout.lines of them, as RGB
-    // (SurfaceLineToRgb), shown from timeMs on. Times must grow.
-    Outcome WriteFrame(const uint8_t* rgb, int64_t timeMs, std::string* error);
+    // (SurfaceLineToRgb); or a picture's layout.width x layout.height
+    // pixels as they lie in memory. Shown from timeMs on. Times must grow.
+    Outcome WriteFrame(const uint8_t* pixels, int64_t timeMs, std::string* error);
 
     // Ends the first pass and, with a soundtrack, runs the second; waits for
     // both. On kOk the video is at Output(). On kFailed *error says which

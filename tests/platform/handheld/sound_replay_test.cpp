@@ -28,6 +28,8 @@ struct KeptCall {
 class ForwardingBackend final : public PlatformBackend {
 public:
     void Present(const uint8_t*) override {}
+    void ShowPicture(const PictureView&) override {}
+    bool DrawablePixelSize(int*, int*) override { return false; }
     void ShowWindow(bool) override {}
     void SetFullScreen(bool) override {}
     void PumpEvents() override {}

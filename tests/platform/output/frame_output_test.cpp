@@ -7,7 +7,9 @@
 #include <fstream>
 
 #include "platform/handheld/gx.h"
+#include "platform/handheld/picture.h"
 #include "platform/output/frame_output.h"
+#include "platform/output/picture_png.h"
 #include "platform/output/surface_png.h"
 #include "support/platform_fixtures.h"
 #include "support/rgb_png.h"
@@ -55,6 +57,16 @@ TEST(Checksum, Fnv1a64OverTheWholeSurface)
     EXPECT_EQ(SurfaceChecksum(surface), 0x9880746e41725325ull);
     surface[kDisplayBytes - 1] ^= 1;  // the last byte counts too
     EXPECT_NE(SurfaceChecksum(surface), 0x9880746e41725325ull);
+}
+
+// Bytes 10 20 30 ff 00 80 whatever the machine's byte order; hashing the
+// words as they lie in little-endian memory would give 466dccfd434d6b92.
+TEST(Checksum, Fnv1a64OverAPicturesRgbBytes)
+{
+    const uint32_t pixels[] = {0x00102030, 0x00FF0080};
+    EXPECT_EQ(PictureChecksum({pixels, 2, 1}), 0x755590fbf56aa498ull);
+    const uint32_t unusedTopByte[] = {0xAB102030, 0xCDFF0080};
+    EXPECT_EQ(PictureChecksum({unusedTopByte, 2, 1}), 0x755590fbf56aa498ull) << "the top byte is not a colour";
 }
 
 TEST(Checksum, LineIsFourDigitFrameAndSixteenLowercaseHexDigits)
@@ -137,6 +149,39 @@ TEST_F(FrameOutputTest, PngDecodesBackWithBitReplication)
     EXPECT_FALSE(std::filesystem::exists(scratch / "frames/nested/frame-0000.png.part"));
 }
 
+// Checksums and PNG frames follow what is on screen: the picture from
+// ShowPicture on, the surface again from the next GXEndDraw.
+TEST_F(FrameOutputTest, PictureReplacesTheSurfaceUntilGXEndDraw)
+{
+    ScratchDir scratch;
+    FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    SetChecksumOutput(out);
+    PlatformOptions options;
+    options.headless = true;
+    options.checksums = true;
+    options.framesDir = scratch / "frames";
+    Start(options);
+    PaintSurface([](int i) { return static_cast<uint8_t>(i * 7 + 3); });
+    FramePresented(0);
+    const uint32_t pixels[] = {0x00102030, 0x00FF0080};
+    ShowPicture(pixels, 2, 1);
+    FramePresented(1);
+    GXEndDraw();
+    FramePresented(2);
+    SetChecksumOutput(nullptr);
+
+    EXPECT_EQ(ReadText(out), "0000 9880746e41725325\n0001 755590fbf56aa498\n0002 9880746e41725325\n");
+    std::fclose(out);
+    int width = 0, height = 0;
+    const std::vector<uint8_t> picture = ReadRgbPng(scratch / "frames/frame-0001.png", &width, &height);
+    EXPECT_EQ(width, 2);
+    EXPECT_EQ(height, 1);
+    EXPECT_EQ(picture, (std::vector<uint8_t>{0x10, 0x20, 0x30, 0xFF, 0x00, 0x80}));
+    EXPECT_EQ(ReadAll(scratch / "frames/frame-0002.png"), ReadAll(scratch / "frames/frame-0000.png"))
+        << "the surface's frame once the surface is shown again";
+}
+
 TEST_F(FrameOutputTest, UnusableFramesDirFailsStartup)
 {
     ScratchDir scratch;
@@ -182,6 +227,31 @@ TEST_F(FrameOutputTest, FailedWriteIsReportedAndStopsFurtherFrames)
     FramePresented();
     EXPECT_TRUE(FrameOutputFailed());
     EXPECT_EQ(PresentedFrameCount(), 2);
+}
+
+// An odd width and every byte value in every channel: no row padding, no
+// channel order or byte order slips.
+TEST(PicturePng, DecodesBackPixelForPixel)
+{
+    constexpr int kWidth = 37, kHeight = 7;
+    std::vector<uint32_t> pixels(kWidth * kHeight);
+    std::vector<uint8_t> expected;
+    for (size_t i = 0; i < pixels.size(); i++) {
+        const uint8_t r = static_cast<uint8_t>(i), g = static_cast<uint8_t>(i * 3 + 85);
+        const uint8_t b = static_cast<uint8_t>(255 - i);
+        pixels[i] = 0xFF000000u | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
+        expected.insert(expected.end(), {r, g, b});
+    }
+    ScratchDir scratch;
+    std::string error;
+    ASSERT_EQ(WritePicturePng(scratch / "picture.png", {pixels.data(), kWidth, kHeight}, PngTarget::kReplace, &error),
+              PngWritten::kYes)
+        << error;
+    int width = 0, height = 0;
+    EXPECT_EQ(ReadRgbPng(scratch / "picture.png", &width, &height), expected);
+    EXPECT_EQ(width, kWidth);
+    EXPECT_EQ(height, kHeight);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), 1) << "no temporary left";
 }
 
 TEST(SurfacePng, UnwritablePathReportsTheFile)

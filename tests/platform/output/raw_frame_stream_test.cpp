@@ -25,7 +25,7 @@ TEST(RawFrameStream, FfmpegReadsEveryFrameAtItsTime)
     std::vector<uint8_t> sent;
     {
         std::ofstream out(file, std::ios::binary);
-        out << RawFrameStreamHeader(kWidth, kHeight, 109);
+        out << RawFrameStreamHeader(kWidth, kHeight, RawPixels::kRgb24, 109);
         for (size_t f = 0; f < std::size(times); f++) {
             std::vector<uint8_t> frame(kFrameBytes);
             for (size_t i = 0; i < kFrameBytes; i++)

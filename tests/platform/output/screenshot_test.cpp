@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "platform/handheld/gx.h"
+#include "platform/handheld/picture.h"
+#include "platform/output/picture_png.h"
 #include "platform/output/screenshot.h"
 #include "platform/output/surface_png.h"
 #include "support/platform_fixtures.h"
@@ -69,4 +71,28 @@ TEST(Screenshot, AnUnwritableDirectorySaysSoAndSavesNothing)
     EXPECT_NE(err.find("velmora: warning: cannot write " + scratch / "missing/velmora-0007.png"), std::string::npos)
         << err;
     EXPECT_NE(err.find("the picture was not saved"), std::string::npos) << err;
+}
+
+// The key saves what is on screen: while a picture shows instead of the
+// display surface, the picture, as --frames writes it.
+TEST(Screenshot, APictureOnScreenIsSavedInsteadOfTheSurface)
+{
+    ScratchDir scratch("shots");
+    const std::string dir = scratch.path().string();
+    const uint32_t pixels[] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFFFF, 0x00808080, 0x00000000};
+    const PictureView picture = {pixels, 3, 2};
+    std::string error;
+    ASSERT_EQ(WritePicturePng(scratch / "reference.png", picture, PngTarget::kReplace, &error), PngWritten::kYes)
+        << error;
+    const std::vector<uint8_t> own = Surface(0x55);
+
+    ShowPicture(pixels, 3, 2);
+    EXPECT_EQ(SaveScreenshot(DisplaySurface(), 9, dir), dir + "/velmora-0009.png");
+    EXPECT_EQ(ReadAll(scratch / "velmora-0009.png"), ReadAll(scratch / "reference.png"));
+    EXPECT_EQ(SaveScreenshot(own.data(), 9, dir), dir + "/velmora-0009-2.png");
+    EXPECT_EQ(ReadAll(scratch / "velmora-0009-2.png"), PngOf(own, scratch)) << "a surface of the caller's own";
+    GXEndDraw();
+    EXPECT_EQ(SaveScreenshot(DisplaySurface(), 10, dir), dir + "/velmora-0010.png");
+    const std::vector<uint8_t> surface(DisplaySurface(), DisplaySurface() + kDisplayBytes);
+    EXPECT_EQ(ReadAll(scratch / "velmora-0010.png"), PngOf(surface, scratch)) << "the surface after GXEndDraw";
 }
