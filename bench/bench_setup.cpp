@@ -6,7 +6,7 @@
 #include "assets/texture.h"
 #include "render/camera.h"
 #include "render/render_buffers.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 SceneSet& BenchScenes()
 {

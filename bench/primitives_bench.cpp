@@ -8,7 +8,7 @@
 
 #include "math/vec3.h"
 #include "primitives/primitives.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "render/camera.h"
 #include "render/fill.h"
 #include "render/frame.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 #include "render/trace.h"
 
 namespace {

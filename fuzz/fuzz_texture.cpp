@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "assets/texture.h"
-#include "render/render_state.h"
+#include "state/render_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,6 +1,7 @@
 #include "app/remaster_show.h"
 
 #include <algorithm>
+#include <new>
 
 #include "app/intro.h"
 #include "app/timeline.h"
@@ -24,6 +25,16 @@ void RenderRemasterFrame(RemasterScenes& scenes, RemasterRenderer& renderer, int
 int RemasterThreads(const RemasterPlan& plan)
 {
     return plan.threads > 0 ? plan.threads : ThreadPool::MachineThreads();
+}
+
+bool RemasterFitsInMemory(int width, int height)
+{
+    try {
+        const RemasterRenderer trial(width, height, 1);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 RemasterShow::RemasterShow(const SceneSet& built, const RemasterPlan& plan)

@@ -20,6 +20,10 @@ void RenderRemasterFrame(RemasterScenes& scenes, RemasterRenderer& renderer, int
 // The thread count a plan asks for: its own, or every core.
 int RemasterThreads(const RemasterPlan& plan);
 
+// Whether the remaster's buffers at width x height can be had now (they are
+// taken and given back), so a run can be refused before it writes anything.
+bool RemasterFitsInMemory(int width, int height);
+
 class RemasterShow {
 public:
     // Takes copies of the scenes as built; call before any has played.

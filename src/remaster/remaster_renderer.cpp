@@ -33,7 +33,7 @@ RemasterRenderer::RemasterRenderer(int width, int height, int threads)
     : width(width), height(height), blockSize(RemasterBlockSize(width)),
       tileSize(std::max(kMinTileSize, 8 * blockSize)), gridWidth(RoundUp(width, tileSize)),
       gridHeight(RoundUp(height, tileSize)), pool(threads), rays(gridWidth, gridHeight, tileSize),
-      picture(new uint32_t[static_cast<size_t>(width) * height]()), colours(new uint32_t[65536]),
+      picture(new uint32_t[static_cast<size_t>(width) * height]), colours(new uint32_t[65536]),
       exactColumns(width), exactRows(height)
 {
     // Pixel centres, mapped as the rays are.

@@ -251,6 +251,19 @@ TEST(CommandLine, BadCommandLinesGiveOneLineNamingTheProblem)
         {{"--fullscreen", "--record", "a.mp4"}, "--fullscreen"},
         {{"--bench", "--fullscreen"}, "--fullscreen"},
         {{"--fullscreen=no"}, "--fullscreen"},
+        {{"--remaster", "--size", "318x180"}, "--size 318x180: smaller than 320x180"},
+        {{"--remaster", "--size", "640x178"}, "smaller than 320x180"},
+        {{"--remaster", "--size", "1921x1080"}, "even"},
+        {{"--remaster", "--record", "a.mp4", "--size", "7682x4320"}, "larger than 7680x4320"},
+        {{"--remaster", "--size", "1920x"}, "'1920x'"},
+        {{"--remaster=yes"}, "--remaster"},
+        {{"--threads", "2"}, "--threads applies to --remaster"},
+        {{"--remaster", "--threads", "0"}, "--threads: 0 is out of range (1 to 256)"},
+        {{"--remaster", "--threads", "257"}, "1 to 256"},
+        {{"--remaster", "--threads", "many"}, "'many'"},
+        {{"--remaster", "--record", "a.mp4", "--scale", "2"}, "a --remaster video takes --size"},
+        {{"--bench", "--remaster", "--frames", "out"}, "--frames"},
+        {{"--bench", "--remaster", "--scene", "3"}, "--scene"},
         {{"--trace=1"}, "--trace"},
         // Control characters are shown as '?': one line, no terminal escapes.
         {{"--scale", "1\n2"}, "'1?2'"},
@@ -329,6 +342,31 @@ TEST(CommandLine, BenchRunsHeadlessWithTheSetUpOptionsOnly)
     EXPECT_TRUE(full.options.bench);
     EXPECT_TRUE(full.options.json);
     EXPECT_EQ(full.options.root, "/data");
+}
+
+TEST(CommandLine, TheRemasterTakesASizeAndThreadsForEveryOutput)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int width, height, threads;
+    };
+    const Case cases[] = {
+        {{"--remaster"}, 0, 0, 0},
+        {{"--remaster", "--size", "640x360", "--checksums"}, 640, 360, 0},
+        {{"--remaster", "--size=320x180", "--threads", "1", "--frames", "out"}, 320, 180, 1},
+        {{"--remaster", "--size", "7680x4320", "--threads", "256", "--record", "a.mp4"}, 7680, 4320, 256},
+        // A size the exact video refuses (not a whole factor's fit) is the remaster's own.
+        {{"--threads", "3", "--remaster", "--size", "1366x768", "--window"}, 1366, 768, 3},
+        {{"--bench", "--remaster", "--size", "3840x2160", "--threads", "2"}, 3840, 2160, 2},
+    };
+    for (const Case& c : cases) {
+        const ParsedCommandLine parsed = Parse(c.args);
+        ASSERT_EQ(parsed.action, CommandLineAction::kRun) << c.args[0] << " ... " << parsed.error;
+        EXPECT_TRUE(parsed.options.remaster);
+        EXPECT_EQ(parsed.options.videoWidth, c.width);
+        EXPECT_EQ(parsed.options.videoHeight, c.height);
+        EXPECT_EQ(parsed.options.threads, c.threads);
+    }
 }
 
 TEST(CommandLine, WholeNumberLimitsAreInclusive)

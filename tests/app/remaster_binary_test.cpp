@@ -1,0 +1,112 @@
+// The remaster as a user runs it: the same pictures on any thread count
+// (kept as a golden list), the same picture in every output, and a bad size
+// or a machine without the memory for it refused before anything is written.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/binary_runner.h"
+#include "support/command_output.h"
+#include "support/rgb_png.h"
+#include "support/scratch_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path)
+{
+    return CaptureCommand("cat " + Quote(path.string()));
+}
+
+// "NNNN <hash>" of 8-bit RGB pixels, as --checksums prints a picture's.
+std::string ChecksumLine(int frame, const std::vector<uint8_t>& rgb)
+{
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (uint8_t byte : rgb) {
+        hash ^= byte;
+        hash *= 0x100000001b3ull;
+    }
+    char line[40];
+    std::snprintf(line, sizeof line, "%04d %016llx", frame, static_cast<unsigned long long>(hash));
+    return line;
+}
+
+} // namespace
+
+// Every frame of a remastered run at 640 x 360, on one thread and on two,
+// against the list kept in tests/. To regenerate deliberately (only when the
+// remaster's picture is meant to change):
+//   build/src/velmora --headless --remaster --size 640x360 --threads 1 --checksums
+//       > tests/app/golden/remaster_640x360_run.txt
+TEST(RemasterSlow, GoldenRunOnOneThreadAndOnTwo)
+{
+    const char* slow = std::getenv("VELMORA_SLOW_TESTS");
+    if (!slow || std::string(slow) != "1")
+        GTEST_SKIP() << "set VELMORA_SLOW_TESTS=1 to play the remastered run twice";
+    const std::vector<std::string> golden =
+        Lines(ReadFile(fs::path(VELMORA_TESTS_DIR) / "app/golden/remaster_640x360_run.txt"));
+    ASSERT_EQ(golden.size(), 419u);
+    for (const char* threads : {"1", "2"}) {
+        const Result run = RunVelmora({"--headless", "--remaster", "--size", "640x360", "--threads", threads, "--checksums"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<std::string> lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), golden.size()) << threads << " threads";
+        for (size_t f = 0; f < golden.size(); ++f)
+            EXPECT_EQ(lines[f], golden[f]) << "frame " << f << " on " << threads << " threads";
+    }
+}
+
+TEST(Remaster, FramesAndChecksumsShowOnePictureAtTheAskedSize)
+{
+    ScratchDir dir("remaster");
+    const std::string frames = (dir.path() / "frames").string();
+    // An intro frame (enlarged), a scene frame and a faded one, on three threads.
+    for (const char* frame : {"100", "300", "418"}) {
+        const Result run = RunVelmora({"--remaster", "--size", "800x450", "--threads", "3", "--from", frame, "--to",
+                                       frame, "--checksums", "--frames", frames});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const int n = std::atoi(frame);
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%04d.png", n);
+        int width = 0, height = 0;
+        const std::vector<uint8_t> rgb = ReadRgbPng((fs::path(frames) / name).string(), &width, &height);
+        ASSERT_FALSE(rgb.empty()) << name;
+        EXPECT_EQ(width, 800);
+        EXPECT_EQ(height, 450);
+        EXPECT_EQ(Lines(run.out), std::vector<std::string>{ChecksumLine(n, rgb)}) << "frame " << n;
+    }
+}
+
+TEST(Remaster, RefusesWhatItCannotRenderBeforeWritingAnything)
+{
+    ScratchDir dir("remaster");
+    const fs::path frames = dir.path() / "frames";
+    struct Case {
+        std::vector<std::string> args;
+        std::string launcher;
+        int status;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--size", "100x100"}, "", 2, "velmora: --size 100x100: smaller than 320x180"},
+        {{"--size", "641x360"}, "", 2, "velmora: --size 641x360: width and height must be even"},
+        {{"--size", "8000x4320"}, "", 2, "velmora: --size 8000x4320: larger than 7680x4320"},
+        {{"--threads", "0"}, "", 2, "velmora: --threads: 0 is out of range (1 to 256)"},
+        // The largest picture in a process allowed 400 MB of address space.
+        {{"--size", "7680x4320"}, "prlimit --as=400000000", 1,
+         "velmora: --size 7680x4320: not enough memory for the remaster at this size"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--remaster", "--frames", frames.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result run = RunVelmora(args, "", "", c.launcher);
+        EXPECT_EQ(run.status, c.status) << c.says << "\n" << run.err;
+        EXPECT_EQ(Lines(run.err).at(0), c.says);
+        EXPECT_FALSE(fs::exists(frames)) << c.says;
+    }
+}
