@@ -20,7 +20,7 @@ DisplayRect FitPicture(int outWidth, int outHeight)
 
 DisplayRect FitKeepingAspect(int width, int height, int outWidth, int outHeight)
 {
-    // Products in 64 bits: an 8K picture on an 8K screen overflows 32.
+    // Sizes multiplied by sizes: 64 bits, whatever a caller passes.
     const int64_t w = width, h = height, ow = outWidth, oh = outHeight;
     int64_t fitWidth = ow, fitHeight = oh;
     if (ow * h > oh * w)

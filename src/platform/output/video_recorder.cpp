@@ -58,8 +58,10 @@ std::string SurfaceFilter(const VideoLayout& layout)
     return filter;
 }
 
-// A picture is already the video's size: only its colours change.
-const char* const kPictureFilter = "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p";
+// A picture is already the video's size: only its colours change, in the
+// same matrix. Each colour sample averages its own 2 x 2 pixels; the default
+// filter reaches further and bleeds colour across hard edges.
+const char* const kPictureFilter = "scale=out_color_matrix=bt709:out_range=tv:flags=area,format=yuv420p";
 
 const std::vector<std::string> kColourTags = {"-colorspace", "bt709", "-color_primaries", "bt709",
                                               "-color_trc",  "bt709", "-color_range",     "tv"};

@@ -44,3 +44,35 @@ TEST(RawFrameStream, FfmpegReadsEveryFrameAtItsTime)
                                                " -fps_mode passthrough -f rawvideo -pix_fmt rgb24 -");
     EXPECT_TRUE(decoded == std::string(sent.begin(), sent.end())) << decoded.size() << " bytes decoded";
 }
+
+// A picture's 0x00RRGGBB words go to ffmpeg as they lie in memory: the
+// layout named for this machine's byte order must decode to the colours
+// the words hold, and the unused top byte must not count.
+TEST(RawFrameStream, PictureWordsDecodeAsTheirColours)
+{
+    if (FindProgram("ffmpeg").empty() || FindProgram("ffprobe").empty())
+        GTEST_SKIP() << "ffmpeg and ffprobe are needed (./test installs them)";
+    constexpr int kWidth = 5, kHeight = 3;
+    std::vector<uint32_t> words(kWidth * kHeight);
+    std::string expected;
+    for (size_t i = 0; i < words.size(); i++) {
+        const uint8_t r = static_cast<uint8_t>(i * 17), g = static_cast<uint8_t>(255 - i * 5);
+        const uint8_t b = static_cast<uint8_t>(i * 29 + 1);
+        words[i] = 0xA5000000u | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
+        expected += {static_cast<char>(r), static_cast<char>(g), static_cast<char>(b)};
+    }
+    ScratchDir dir;
+    const std::string file = (dir.path() / "words.mkv").string();
+    {
+        const size_t bytes = words.size() * 4;
+        std::ofstream out(file, std::ios::binary);
+        out << RawFrameStreamHeader(kWidth, kHeight, kNativeRgbWords, 109) << RawFrameHeader(0, bytes);
+        out.write(reinterpret_cast<const char*>(words.data()), static_cast<std::streamsize>(bytes));
+    }
+    const std::string probe =
+        CaptureCommand("ffprobe -v error -show_entries stream=pix_fmt,width,height -of csv=p=0 " + Quote(file));
+    EXPECT_EQ(probe, std::string(kNativeRgbWords == RawPixels::kBgrZero ? "5,3,bgr0\n" : "5,3,0rgb\n"));
+    const std::string decoded =
+        CaptureCommand("ffmpeg -v error -i " + Quote(file) + " -f rawvideo -pix_fmt rgb24 -");
+    EXPECT_TRUE(decoded == expected) << decoded.size() << " bytes decoded";
+}
