@@ -32,7 +32,7 @@ uint32_t ExpandRgb565(uint16_t colour)
 RemasterRenderer::RemasterRenderer(int width, int height, int threads)
     : width(width), height(height), blockSize(RemasterBlockSize(width)),
       tileSize(std::max(kMinTileSize, 8 * blockSize)), gridWidth(RoundUp(width, tileSize)),
-      gridHeight(RoundUp(height, tileSize)), pool(threads), rays(gridWidth, gridHeight, tileSize),
+      gridHeight(RoundUp(height, tileSize)), pool(threads), rays(width, height, gridWidth, gridHeight),
       picture(new uint32_t[static_cast<size_t>(width) * height]), colours(new uint32_t[65536]),
       exactColumns(width), exactRows(height)
 {
@@ -87,8 +87,8 @@ void RemasterRenderer::RenderInstalledScene()
     frame.colours = colours.get();
     frame.texture = activeTexture;
     frame.picture = picture.get();
-    const int across = rays.TilesAcross();
-    const int tiles = across * rays.TilesDown();
+    const int across = gridWidth / tileSize;
+    const int tiles = across * (gridHeight / tileSize);
     pool.Run(tiles, [this, &frame, across](int n, int worker) {
         tileRenderers[worker]->Render(frame, n % across, n / across, *tracers[worker]);
     });
@@ -101,16 +101,25 @@ void RemasterRenderer::RenderInstalledScene()
 
 void RemasterRenderer::EnlargeExactFrame(const uint16_t* frame)
 {
-    pool.Run(height, [this, frame](int y, int) {
-        uint32_t* out = picture.get() + static_cast<size_t>(y) * width;
-        const int row = exactRows[y];
-        if (row < 0 || row >= kFrameHeight) {
-            std::fill_n(out, width, 0u);
-            return;
-        }
-        for (int x = 0; x < width; ++x) {
-            const int column = exactColumns[x];
-            out[x] = column >= 0 && column < kFrameWidth ? ExpandRgb565(frame[row * kFrameWidth + column]) : 0u;
+    // Bands of rows per task: a row that enlarges the same exact row as the
+    // one above it is a copy of it.
+    const int bands = std::min(height, 4 * pool.Threads());
+    pool.Run(bands, [this, frame, bands](int band, int) {
+        const int first = static_cast<int>(static_cast<int64_t>(height) * band / bands);
+        const int last = static_cast<int>(static_cast<int64_t>(height) * (band + 1) / bands);
+        for (int y = first; y < last; ++y) {
+            uint32_t* out = picture.get() + static_cast<size_t>(y) * width;
+            const int row = exactRows[y];
+            if (y > first && row == exactRows[y - 1]) {
+                std::copy_n(out - width, width, out);
+            } else if (row < 0 || row >= kFrameHeight) {
+                std::fill_n(out, width, 0u);
+            } else {
+                for (int x = 0; x < width; ++x) {
+                    const int column = exactColumns[x];
+                    out[x] = column >= 0 && column < kFrameWidth ? ExpandRgb565(frame[row * kFrameWidth + column]) : 0u;
+                }
+            }
         }
     });
     work = {};

@@ -37,14 +37,6 @@ void RemasterTracer::BeginFrame(const LightShadowCulling* bounds)
 {
     frame.CopyInstalled();
     shadowBounds = bounds;
-    candidates = nullptr;
-    candidateCount = 0;
-}
-
-void RemasterTracer::UseCandidates(const uint8_t* indices, int count)
-{
-    candidates = indices;
-    candidateCount = count;
 }
 
 void RemasterTracer::TextureAt(Primitive& obj, TracedPoint& out)
@@ -134,7 +126,7 @@ Fixed RemasterTracer::TraceReflected(const Vec3& origin, const Vec3& dir, int ex
     return ApplyFog(sum, best);
 }
 
-TracedPoint RemasterTracer::Trace(const Vec3& dir)
+TracedPoint RemasterTracer::Trace(const Vec3& dir, const uint8_t* candidates, int candidateCount)
 {
     ++traces;
     Fixed best = -1;

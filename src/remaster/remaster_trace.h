@@ -27,14 +27,13 @@ public:
     // Takes this frame's objects and lights as installed, and the frame's
     // shadow bounds (kept by the caller for the whole frame).
     void BeginFrame(const LightShadowCulling* shadowBounds);
-    // Only these objects (descending indices) can be hit by the primary
-    // rays that follow: the tile's culling list.
-    void UseCandidates(const uint8_t* indices, int count);
     // Puts the light caches back, so that a tile's result never depends on
     // the tile before it.
     void BeginTile() { frame.ResetLights(); }
 
-    TracedPoint Trace(const Vec3& dir);
+    // The primary ray along dir, of which only the objects candidates[0 ..
+    // count - 1] (descending indices) can be hit: its culling cell's list.
+    TracedPoint Trace(const Vec3& dir, const uint8_t* candidates, int count);
 
     int64_t traces = 0;  // points traced since the counter was last cleared
 
@@ -46,8 +45,6 @@ private:
 
     FrameObjects frame;
     const LightShadowCulling* shadowBounds = nullptr;
-    const uint8_t* candidates = nullptr;
-    int candidateCount = 0;
     Vec3 hitPoint = {0, 0, 0};
     Vec3 hitNormal = {0, 0, 0};
     Vec3 lightVec = {0, 0, 0};

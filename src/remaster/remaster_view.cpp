@@ -33,11 +33,11 @@ ExactPoint ExactPointOf(int x, int y, int width, int height)
     return {x / scale, kExactCentreRow + (y - height / 2.0) / scale};
 }
 
-RemasterRays::RemasterRays(int width, int height, int tileSize)
-    : width(width), height(height), tileSize(tileSize), tilesAcross((width + tileSize - 1) / tileSize),
-      tilesDown((height + tileSize - 1) / tileSize),
-      directions(new Vec3[static_cast<size_t>(width + 1) * (height + 1)]),
-      tileRanges(new RayRange[static_cast<size_t>(tilesAcross) * tilesDown])
+RemasterRays::RemasterRays(int width, int height, int gridWidth, int gridHeight)
+    : width(width), height(height), gridWidth(gridWidth), gridHeight(gridHeight),
+      cellsAcross(gridWidth / kRemasterCullCell), cellsDown(gridHeight / kRemasterCullCell),
+      directions(new Vec3[static_cast<size_t>(gridWidth + 1) * (gridHeight + 1)]),
+      cellRanges(new RayRange[static_cast<size_t>(cellsAcross) * cellsDown])
 {
 }
 
@@ -67,8 +67,8 @@ void RemasterRays::BeginBuild(const CameraView& newView)
 
 void RemasterRays::BuildRow(int y)
 {
-    Vec3* out = directions.get() + static_cast<size_t>(y) * (width + 1);
-    for (int x = 0; x <= width; ++x) {
+    Vec3* out = directions.get() + static_cast<size_t>(y) * (gridWidth + 1);
+    for (int x = 0; x <= gridWidth; ++x) {
         const ExactPoint p = ExactPointOf(x, y, width, height);
         double d[3];
         for (int c = 0; c < 3; ++c)
@@ -78,13 +78,13 @@ void RemasterRays::BuildRow(int y)
     }
 }
 
-void RemasterRays::MeasureTileRow(int ty)
+void RemasterRays::MeasureCellRow(int cy)
 {
-    const int y0 = ty * tileSize;
-    const int y1 = std::min(height, y0 + tileSize);
-    for (int tx = 0; tx < tilesAcross; ++tx) {
-        const int x0 = tx * tileSize;
-        const int x1 = std::min(width, x0 + tileSize);
+    const int y0 = cy * kRemasterCullCell;
+    const int y1 = y0 + kRemasterCullCell;
+    for (int cx = 0; cx < cellsAcross; ++cx) {
+        const int x0 = cx * kRemasterCullCell;
+        const int x1 = x0 + kRemasterCullCell;
         RayRange range = {{INT32_MAX, INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN, INT32_MIN}};
         for (int y = y0; y <= y1; ++y) {
             const Vec3* row = Row(y);
@@ -96,6 +96,6 @@ void RemasterRays::MeasureTileRow(int ty)
                 }
             }
         }
-        tileRanges[ty * tilesAcross + tx] = range;
+        cellRanges[cy * cellsAcross + cx] = range;
     }
 }

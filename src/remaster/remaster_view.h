@@ -31,12 +31,19 @@ struct ExactPoint {
 };
 ExactPoint ExactPointOf(int x, int y, int width, int height);
 
-// One scene's primary directions at one size, and the exact range of their
-// components over each square tile of tileSize pixels (tile (tx, ty) spans
-// grid points tx * tileSize to (tx + 1) * tileSize inclusive).
+// Primary rays are culled per square cell of this many pixels: a shape that
+// no ray of a cell can reach costs the cell's rays nothing.
+constexpr int kRemasterCullCell = 32;
+
+// One scene's primary directions for a picture of width x height, on a
+// (gridWidth + 1) x (gridHeight + 1) corner grid that may reach past the
+// picture's right and bottom edges, and the exact range of their components
+// over each culling cell (cell (cx, cy) spans grid points cx * 32 to
+// (cx + 1) * 32 inclusive).
 class RemasterRays {
 public:
-    RemasterRays(int width, int height, int tileSize);
+    // gridWidth >= width and gridHeight >= height, multiples of kRemasterCullCell.
+    RemasterRays(int width, int height, int gridWidth, int gridHeight);
 
     // Builds the directions for view; rows go to run(count, task) so that a
     // pool can share them. Needs SetupProjection to have run.
@@ -44,19 +51,17 @@ public:
     void Build(const CameraView& view, Runner&& run);
 
     bool BuiltFor(const CameraView& view) const;
-    const Vec3* Row(int y) const { return directions.get() + static_cast<size_t>(y) * (width + 1); }
-    const RayRange& TileRange(int tx, int ty) const { return tileRanges[ty * tilesAcross + tx]; }
-    int TilesAcross() const { return tilesAcross; }
-    int TilesDown() const { return tilesDown; }
+    const Vec3* Row(int y) const { return directions.get() + static_cast<size_t>(y) * (gridWidth + 1); }
+    const RayRange& CellRange(int cx, int cy) const { return cellRanges[cy * cellsAcross + cx]; }
 
 private:
     void BeginBuild(const CameraView& view);
     void BuildRow(int y);
-    void MeasureTileRow(int ty);
+    void MeasureCellRow(int cy);
 
-    int width, height, tileSize, tilesAcross, tilesDown;
+    int width, height, gridWidth, gridHeight, cellsAcross, cellsDown;
     std::unique_ptr<Vec3[]> directions;
-    std::unique_ptr<RayRange[]> tileRanges;
+    std::unique_ptr<RayRange[]> cellRanges;
     bool built = false;
     CameraView view;
     double origin[3] = {}, right[3] = {}, up[3] = {};  // view-plane terms in doubles
@@ -66,7 +71,7 @@ template <typename Runner>
 void RemasterRays::Build(const CameraView& newView, Runner&& run)
 {
     BeginBuild(newView);
-    run(height + 1, [this](int y, int) { BuildRow(y); });
-    run(tilesDown, [this](int ty, int) { MeasureTileRow(ty); });
+    run(gridHeight + 1, [this](int y, int) { BuildRow(y); });
+    run(cellsDown, [this](int cy, int) { MeasureCellRow(cy); });
     built = true;
 }

@@ -19,7 +19,8 @@ inline uint32_t TexelRow(const uint8_t* texture, Fixed u, Fixed v)
 
 TileRenderer::TileRenderer(int tileSize)
     : stride(tileSize + 1), points(new TracedPoint[static_cast<size_t>(stride) * stride]),
-      traced(new uint8_t[static_cast<size_t>(stride) * stride])
+      traced(new uint8_t[static_cast<size_t>(stride) * stride]), cellsAcross(tileSize / kRemasterCullCell),
+      cellCandidates(new uint8_t[cellsAcross * cellsAcross][kMaxObjects]), cellCounts(new uint8_t[cellsAcross * cellsAcross])
 {
 }
 
@@ -28,7 +29,10 @@ void TileRenderer::TraceAt(int x, int y)
     const int g = x + stride * y;
     if (traced[g])
         return;
-    points[g] = tracer->Trace(frame->rays->Row(originY + y)[originX + x]);
+    // A corner on a cell's border is in both cells' ranges: either list serves.
+    const int last = cellsAcross - 1;
+    const int cell = std::min(y / kRemasterCullCell, last) * cellsAcross + std::min(x / kRemasterCullCell, last);
+    points[g] = tracer->Trace(frame->rays->Row(originY + y)[originX + x], cellCandidates[cell], cellCounts[cell]);
     traced[g] = 1;
 }
 
@@ -42,13 +46,20 @@ void TileRenderer::Render(const TileFrame& tileFrame, int tx, int ty, RemasterTr
     clipWidth = std::min(size, tileFrame.width - originX);
     clipHeight = std::min(size, tileFrame.height - originY);
 
-    // Only the objects the tile's rays can reach, highest index first.
-    int count = 0;
-    for (int i = objectCount - 1; i >= 0; --i) {
-        if (PrimaryMayHit(*objects[i], tileFrame.rays->TileRange(tx, ty)))
-            candidates[count++] = static_cast<uint8_t>(i);
+    // Only the objects each cell's rays can reach, highest index first.
+    const int firstCellX = originX / kRemasterCullCell, firstCellY = originY / kRemasterCullCell;
+    for (int cy = 0; cy < cellsAcross; ++cy) {
+        for (int cx = 0; cx < cellsAcross; ++cx) {
+            const RayRange& range = tileFrame.rays->CellRange(firstCellX + cx, firstCellY + cy);
+            const int cell = cy * cellsAcross + cx;
+            int count = 0;
+            for (int i = objectCount - 1; i >= 0; --i) {
+                if (PrimaryMayHit(*objects[i], range))
+                    cellCandidates[cell][count++] = static_cast<uint8_t>(i);
+            }
+            cellCounts[cell] = static_cast<uint8_t>(count);
+        }
     }
-    tracer->UseCandidates(candidates, count);
     tracer->BeginTile();
 
     std::memset(traced.get(), 0, static_cast<size_t>(stride) * stride);

@@ -44,9 +44,12 @@ private:
     // The tile being rendered.
     const TileFrame* frame = nullptr;
     RemasterTracer* tracer = nullptr;
+    int cellsAcross = 0;
     int originX = 0;     // its top-left pixel in the picture
     int originY = 0;
     int clipWidth = 0;   // its pixels inside the picture
     int clipHeight = 0;
-    uint8_t candidates[kMaxObjects] = {};
+    // Per culling cell of the tile: the objects its rays may hit.
+    std::unique_ptr<uint8_t[][kMaxObjects]> cellCandidates;
+    std::unique_ptr<uint8_t[]> cellCounts;
 };

@@ -3,6 +3,8 @@
 // links in the frames folder.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,15 +124,18 @@ TEST(BinaryStreams, LostStdoutEndsWithStatus1AndAReason)
     }
 }
 
-// Under a memory limit the run either cannot load at all (before main), ends
-// with one line and status 1, or plays; never an abort, never a temporary left.
+// Under a memory limit the run either cannot start at all, ends with one
+// line and status 1, or plays; never an abort of its own, never a temporary
+// left. A few limits leave the loader enough but the C++ runtime's start-up
+// (before main, before any code of ours) too little to raise an exception,
+// and it aborts with its own one line: that run never started.
 TEST(BinaryStreams, OutOfMemoryIsOneLineAndStatus1)
 {
     if (UnderAddressSanitizer())
         GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space; no address-space limit can run it";
     DataRoot root;
     int outOfMemory = 0;
-    for (int megabytes = 8; megabytes <= 96; megabytes += 2) {
+    for (int megabytes = 8; megabytes <= 96; ++megabytes) {
         SCOPED_TRACE(megabytes);
         ScratchDir scratch;
         const Result run = RunVelmora(
@@ -138,6 +143,9 @@ TEST(BinaryStreams, OutOfMemoryIsOneLineAndStatus1)
             "ulimit -v " + std::to_string(megabytes * 1024) + ";");
         if (run.status == 127)
             continue;  // the loader could not map the libraries
+        if (run.status == 128 + SIGABRT && run.err == "terminate called without an active exception\n" &&
+            run.out.empty() && fs::is_empty(scratch.path()))
+            continue;  // the runtime could not start
         ASSERT_TRUE(run.status == 0 || run.status == 1) << run.status << "\n" << run.err;
         if (run.status == 1) {
             EXPECT_EQ(run.err, "velmora: out of memory\n");

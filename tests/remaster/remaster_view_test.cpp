@@ -74,7 +74,8 @@ TEST_F(RemasterViewTest, RaysFollowTheExactTable)
         scenes.playlist[chapter - 1]->Start();
         const CameraView view = activeView;
         for (const int scale : {2, 6}) {
-            RemasterRays rays(kFrameWidth * scale, kFrameHeight * scale, 64 * scale);
+            const int width = kFrameWidth * scale, height = kFrameHeight * scale;
+            RemasterRays rays(width, height, width, (height + 31) / 32 * 32);
             rays.Build(view, kInline);
             double worst = 0;
             for (int j = 0; j < kGridHeight; j += 9)
@@ -92,7 +93,7 @@ TEST_F(RemasterViewTest, RaysArePreciseAtTheLargestSize)
     const SceneSet scenes;
     scenes.playlist[7]->Start();  // the rolled camera
     const int width = 1920, height = 1080;
-    RemasterRays rays(width, height, 128);
+    RemasterRays rays(width, height, width, 1088);
     rays.Build(activeView, kInline);
     const double pixelAt7680 = 2 * std::atan(tanHalfFov / 65536.0) / 7680;
     // Neighbours one pixel apart at 1920 are four pixels apart at 7680; the

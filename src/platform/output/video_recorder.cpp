@@ -63,8 +63,10 @@ std::string SurfaceFilter(const VideoLayout& layout)
 // filter reaches further and bleeds colour across hard edges.
 const char* const kPictureFilter = "scale=out_color_matrix=bt709:out_range=tv:flags=area,format=yuv420p";
 
-const std::vector<std::string> kColourTags = {"-colorspace", "bt709", "-color_primaries", "bt709",
-                                              "-color_trc",  "bt709", "-color_range",     "tv"};
+// Plain literals: a global that allocates could fail before main, where no
+// error can be reported.
+constexpr const char* kColourTags[] = {"-colorspace", "bt709", "-color_primaries", "bt709",
+                                       "-color_trc",  "bt709", "-color_range",     "tv"};
 
 std::vector<std::string> ContainerArguments(const RecordFormat& format, const std::string& output)
 {
@@ -124,7 +126,7 @@ bool VideoRecorder::Start(const std::string& ffmpeg, const VideoSettings& settin
     Append(args, {"-f", "matroska", "-i", "pipe:0", "-map", "0:v", "-fps_mode", "passthrough"});
     Append(args, settings.format->VideoCodec(settings.quality));
     Append(args, {"-vf", pictures ? kPictureFilter : SurfaceFilter(layout)});
-    Append(args, kColourTags);
+    args.insert(args.end(), std::begin(kColourTags), std::end(kColourTags));
     if (settings.soundtrackWav.empty())
         Append(args, ContainerArguments(*settings.format, encoded_));
     else
