@@ -5,6 +5,7 @@
 
 #include "app/intro.h"
 #include "app/timeline.h"
+#include "platform/handheld/gx.h"
 #include "platform/handheld/picture.h"
 #include "platform/output/frame_output.h"
 #include "state/render_state.h"
@@ -54,7 +55,8 @@ void RemasterShow::FitDisplay()
         height = std::clamp(height & ~1, kRemasterMinHeight, kRemasterMaxHeight);
     }
     if (!renderer || renderer->Width() != width || renderer->Height() != height) {
-        renderer.reset();  // the old buffers go before the new ones are taken
+        // The window may redraw the old picture until the new one is shown.
+        retired = std::move(renderer);
         renderer = std::make_unique<RemasterRenderer>(width, height, RemasterThreads(plan));
     }
 }
@@ -65,5 +67,12 @@ void RemasterShow::Show(int frame)
         FitDisplay();
     RenderRemasterFrame(scenes, *renderer, frame, introScratch.get());
     ShowPicture(renderer->Picture(), renderer->Width(), renderer->Height());
+    retired.reset();
     FramePresented(frame);
+}
+
+RemasterShow::~RemasterShow()
+{
+    GXBeginDraw();
+    GXEndDraw();
 }

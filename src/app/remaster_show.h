@@ -28,6 +28,11 @@ class RemasterShow {
 public:
     // Takes copies of the scenes as built; call before any has played.
     RemasterShow(const SceneSet& built, const RemasterPlan& plan);
+    // The screen shows the display surface again: it never keeps a picture
+    // whose pixels are gone.
+    ~RemasterShow();
+    RemasterShow(const RemasterShow&) = delete;
+    RemasterShow& operator=(const RemasterShow&) = delete;
 
     // Renders frame n, shows it and hands it to the frame outputs. Without a
     // size of its own, a played run follows the window's pixel size.
@@ -39,5 +44,6 @@ private:
     RemasterPlan plan;
     RemasterScenes scenes;
     std::unique_ptr<RemasterRenderer> renderer;
+    std::unique_ptr<RemasterRenderer> retired;  // on screen until the next picture replaces it
     std::unique_ptr<uint16_t[]> introScratch;
 };

@@ -12,7 +12,13 @@ constexpr double kExactCentreRow = (kGridHeight - 1) / 2.0;  // 90
 
 bool SameVec(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
-Fixed RoundFixed(double value) { return static_cast<Fixed>(std::lround(value * kFixedScale)); }
+// Nearest, halves away from zero: the conversion truncates, in one instruction
+// where lround is a library call per component.
+Fixed RoundFixed(double value)
+{
+    const double raw = value * kFixedScale;
+    return raw >= 0 ? static_cast<Fixed>(raw + 0.5) : -static_cast<Fixed>(0.5 - raw);
+}
 
 } // namespace
 
@@ -73,8 +79,8 @@ void RemasterRays::BuildRow(int y)
         double d[3];
         for (int c = 0; c < 3; ++c)
             d[c] = origin[c] + right[c] * p.column - up[c] * p.row;
-        const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        out[x] = {RoundFixed(d[0] / length), RoundFixed(d[1] / length), RoundFixed(d[2] / length)};
+        const double inverse = 1.0 / std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        out[x] = {RoundFixed(d[0] * inverse), RoundFixed(d[1] * inverse), RoundFixed(d[2] * inverse)};
     }
 }
 

@@ -192,6 +192,42 @@ INSTANTIATE_TEST_SUITE_P(Screens, PlayerOnX,
                                     (info.param.manager == XDisplay::Manager::kOpenbox ? "Openbox" : "Bare");
                          });
 
+// --remaster played full screen traces the frame at the screen's own pixel
+// size (a 16:10 screen shows more above and below than the 16:9 frame) and
+// shows it 1:1: the screen is, pixel for pixel, what --frames writes for
+// that frame at that size, and the checksum lines agree.
+TEST(PlayerRemaster, TracesAtTheScreensSizeAndShowsItPixelForPixel)
+{
+    XDisplay x(1280, 800, XDisplay::Manager::kNone);
+    ASSERT_TRUE(x.ok()) << x.problem();
+    ScratchDir scratch("player");
+    RunningVelmora run({"--fullscreen", "--remaster", "--mute", "--checksums", "--from", "300", "--to", "300", "--loop"},
+                       {x.Environment(), XDisplay::kNoLeakCheck});
+    ASSERT_NE(x.WaitForWindow(10), 0u);
+    // The window takes the screen's size after it is shown: the frames after
+    // that are traced at it.
+    std::string line;
+    for (int n = 0; n < 4; ++n)
+        ASSERT_TRUE(run.ReadLine(line));
+    Pause(0.5);
+    const Screen shown = x.Shot();
+    x.Key("q");
+    ASSERT_TRUE(WaitFor([&] { return run.Ended(); }, 10)) << "Q quits";
+    const Result result = run.Wait();
+    EXPECT_EQ(result.status, 0) << result.err;
+
+    const std::string dir = scratch / "frames";
+    const Result files = RunVelmora({"--remaster", "--size", "1280x800", "--from", "300", "--to", "300", "--frames", dir, "--checksums"});
+    ASSERT_EQ(files.status, 0) << files.err;
+    int width = 0, height = 0;
+    const std::vector<uint8_t> expected = ReadRgbPng(dir + "/frame-0300.png", &width, &height);
+    ASSERT_EQ(width, 1280);
+    ASSERT_EQ(height, 800);
+    ASSERT_EQ(shown.width, 1280);
+    EXPECT_TRUE(shown.rgb == expected) << "the screen is the traced frame, 1:1";
+    EXPECT_EQ(Lines(result.out).back(), Lines(files.out).at(0)) << "the played frame's checksum is the file's";
+}
+
 // Every way of toggling full screen, in a window run under a window manager.
 TEST(PlayerKeys, FullScreenTogglesByEveryKeyAndDoubleClick)
 {

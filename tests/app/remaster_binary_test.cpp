@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -80,6 +81,32 @@ TEST(Remaster, FramesAndChecksumsShowOnePictureAtTheAskedSize)
         EXPECT_EQ(height, 450);
         EXPECT_EQ(Lines(run.out), std::vector<std::string>{ChecksumLine(n, rgb)}) << "frame " << n;
     }
+}
+
+// A remastered video is the picture at its own size, frame for frame: the
+// decoded first frame is the --frames picture but for the codec's loss.
+TEST(Remaster, RecordsTheVideoAtThePicturesSize)
+{
+    if (CaptureCommand("command -v ffprobe").empty())
+        GTEST_SKIP() << "ffmpeg and ffprobe are needed (./test installs them)";
+    ScratchDir dir("remaster");
+    const std::string video = (dir.path() / "clip.mkv").string();
+    const std::string frames = (dir.path() / "frames").string();
+    const Result record = RunVelmora({"--record", video, "--remaster", "--size", "640x360", "--from", "300", "--to", "302", "--mute"});
+    ASSERT_EQ(record.status, 0) << record.err;
+    EXPECT_EQ(CaptureCommand("ffprobe -v error -select_streams v -count_frames -show_entries "
+                             "stream=width,height,nb_read_frames -of csv=p=0 " + Quote(video)),
+              "640,360,4\n")
+        << "three frames, the last one held for its second 109 ms";
+    ASSERT_EQ(RunVelmora({"--remaster", "--size", "640x360", "--from", "300", "--to", "300", "--frames", frames}).status, 0);
+    const std::vector<uint8_t> picture = ReadRgbPng(frames + "/frame-0300.png");
+    const std::string decoded =
+        CaptureCommand("ffmpeg -v error -i " + Quote(video) + " -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+    ASSERT_EQ(decoded.size(), picture.size());
+    double difference = 0;
+    for (size_t i = 0; i < picture.size(); ++i)
+        difference += std::abs(static_cast<int>(static_cast<uint8_t>(decoded[i])) - picture[i]);
+    EXPECT_LT(difference / static_cast<double>(picture.size()), 3.0) << "mean difference per channel";
 }
 
 TEST(Remaster, RefusesWhatItCannotRenderBeforeWritingAnything)
