@@ -3,28 +3,11 @@
 #include <bit>
 
 #include "primitives/direct_calls.h"
+#include "render/shading.h"
 #include "render/trace.h"
 #include "state/render_state.h"
 
 namespace {
-
-// The exact tracer's constants: the same lighting, only traced finer.
-constexpr Fixed kAttenuationOffset = 400 * kFixedOne;
-constexpr Fixed kAttenuationFactor = 98;
-constexpr Fixed kMirrorFactor = 2 * kFixedOne;
-
-int ClampShade(int shade)
-{
-    if (shade < 0) return 0;
-    return shade > kMaxShade ? kMaxShade : shade;
-}
-
-Fixed ApplyFog(Fixed sum, Fixed distance)
-{
-    if (distance <= fogStart) return sum;
-    const Fixed fogged = FixMul(FixMul(sum, farDistance - distance), fogScale);
-    return fogged < 0 ? 0 : fogged;
-}
 
 template <typename Shape>
 concept HasTextureCoordinates = requires(Shape& shape, const Vec3& point, Fixed& u, Fixed& v) {
@@ -89,8 +72,7 @@ Fixed RemasterTracer::LightHitPoint(const Primitive& obj, const Material& mat, i
             if (!lit) {
                 shadeFlags += kHitUnlit;
             } else {
-                sum += FixDiv(FixMul(FixMul(mat.diffuse, light.intensity), ndl),
-                              FixMul(dist + kAttenuationOffset, kAttenuationFactor));
+                sum += DiffuseLight(mat, light, ndl, dist);
             }
         }
         sum += FixMul(mat.ambient, light.ambient);
@@ -157,12 +139,7 @@ TracedPoint RemasterTracer::Trace(const Vec3& dir, const uint8_t* candidates, in
     Fixed sum;
     if (mat.reflective) {
         Vec3 reversed;
-        VecNeg(reversed, dir);
-        const Fixed k = VecDot(hitNormal, reversed);
-        VecSet(hitNormal, FixMul(hitNormal.x, k), FixMul(hitNormal.y, k), FixMul(hitNormal.z, k));
-        VecSet(hitNormal, FixMul(hitNormal.x, kMirrorFactor), FixMul(hitNormal.y, kMirrorFactor),
-               FixMul(hitNormal.z, kMirrorFactor));
-        VecAdd(hitNormal, hitNormal, dir);
+        MirrorAbout(hitNormal, reversed, dir);
         const Vec3 origin = hitPoint;
         const Vec3 reflected = hitNormal;
         sum = TraceReflected(origin, reflected, nearest);

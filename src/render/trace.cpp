@@ -4,23 +4,11 @@
 
 #include "primitives/direct_calls.h"
 #include "render/primary_culling.h"
+#include "render/shading.h"
 #include "state/render_state.h"
 #include "render/shadow_culling.h"
 
 namespace {
-
-constexpr Fixed kAttenuationOffset = 400 * kFixedOne;  // added to the light distance
-constexpr Fixed kAttenuationFactor = 98;               // 0.0015 per unit of offset distance
-constexpr Fixed kMirrorFactor = 2 * kFixedOne;         // reflection: d - 2(n.d)n
-
-// The level is never clamped from above, so a bright point on the last
-// shade-table row would index past the table's end; the tables' last entry
-// is the furthest any shade value may reach.
-int ClampShade(int shade)
-{
-    if (shade < 0) return 0;
-    return shade > kMaxShade ? kMaxShade : shade;
-}
 
 // Cached occluder first, whatever its flags; then the shadow casters from the
 // last down, stopping at the first one in the way, which becomes the cache.
@@ -99,21 +87,12 @@ Fixed LightHitPoint(const Primitive& obj, const Material& mat, int excludeIndex,
             if (!lit) {
                 shadeFlags += kHitUnlit;
             } else {
-                sum += FixDiv(FixMul(FixMul(mat.diffuse, light.intensity), ndl),
-                              FixMul(dist + kAttenuationOffset, kAttenuationFactor));
+                sum += DiffuseLight(mat, light, ndl, dist);
             }
         }
         sum += FixMul(mat.ambient, light.ambient);
     }
     return sum;
-}
-
-// Linear fade from full light at fogStart to none at farDistance.
-Fixed ApplyFog(Fixed sum, Fixed distance)
-{
-    if (distance <= fogStart) return sum;
-    const Fixed fogged = FixMul(FixMul(sum, farDistance - distance), fogScale);
-    return fogged < 0 ? 0 : fogged;
 }
 
 template <bool kCulled>
@@ -141,12 +120,7 @@ inline int ShadePrimary(const Vec3* dir, int x, int y, Fixed best, int nearest)
 
     Fixed sum;
     if (mat.reflective) {
-        VecNeg(reversedDir, *dir);
-        const Fixed k = VecDot(hitNormal, reversedDir);
-        VecSet(hitNormal, FixMul(hitNormal.x, k), FixMul(hitNormal.y, k), FixMul(hitNormal.z, k));
-        VecSet(hitNormal, FixMul(hitNormal.x, kMirrorFactor), FixMul(hitNormal.y, kMirrorFactor),
-               FixMul(hitNormal.z, kMirrorFactor));
-        VecAdd(hitNormal, hitNormal, *dir);
+        MirrorAbout(hitNormal, reversedDir, *dir);
         sum = TraceReflectedRay<kCulled>(&hitPoint, &hitNormal, index);
         // TraceReflected replaced shadeFlags: the mirror's own texture flag is gone.
         shadeFlags += reflectHitIndex;
