@@ -67,8 +67,9 @@ int SeekTarget(const PlayerCommand& command, int shown)
 
 // Waits until the frame after `frame` is due. Returns the frame a seek asks
 // for, or -1 when the time came; a seek that leads nowhere (forward from the
-// last scene) is ignored.
-int WaitForNextOrSeek(PlayerControls& player, int frame)
+// last scene) is ignored. R shows the same frame in the other picture at
+// once (toggle) and the wait goes on.
+int WaitForNextOrSeek(PlayerControls& player, int frame, const std::function<void()>& toggle)
 {
     for (;;) {
         WaitForNextFrame(player, frame);
@@ -76,6 +77,10 @@ int WaitForNextOrSeek(PlayerControls& player, int frame)
             return -1;
         const PlayerCommand seek = player.seeks.front();
         player.seeks.pop_front();
+        if (seek.kind == PlayerCommandKind::kTogglePicture) {
+            toggle();
+            continue;
+        }
         if (const int target = SeekTarget(seek, frame); target >= 0)
             return target;
     }
@@ -133,9 +138,12 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
 {
     const std::unique_ptr<SceneSet> scenes = PrepareScenes();
     Playback playback(*scenes, plan.seekable || plan.loop);
+    // A played run can switch to the remaster at any frame (R); it takes its
+    // copies of the scenes now, as built, and its buffers when first shown.
     std::unique_ptr<RemasterShow> remaster;
-    if (plan.remaster.on)
+    if (plan.remaster.on || plan.seekable)
         remaster = std::make_unique<RemasterShow>(*scenes, plan.remaster);
+    bool remastered = plan.remaster.on;
 
     ClearDisplay(GXBeginDraw());
     GXEndDraw();
@@ -152,11 +160,15 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
     // The exit key is read before the first frame and after every frame.
     while (!ExitKeyPressed()) {
         playback.Render(frame);
-        Show(frame, remaster.get(), watcher);
+        Show(frame, remastered ? remaster.get() : nullptr, watcher);
         player.clock.NoteShown(frame, FrameTimeMs(frame));
         if (plan.seekable)
             warmUp.Use(playback, player.clock, FrameTimeMs(frame + 1));
-        if (const int target = WaitForNextOrSeek(player, frame); target >= 0) {
+        const auto toggle = [&] {
+            remastered = !remastered && remaster;
+            Show(frame, remastered ? remaster.get() : nullptr, watcher);
+        };
+        if (const int target = WaitForNextOrSeek(player, frame, toggle); target >= 0) {
             // The sought frame shows at once, paused or not, with the music
             // where a straight run has it.
             SeekMusic(music, FrameTimeMs(target));

@@ -19,6 +19,7 @@ bool AnswerPlayerCommands(PlayerControls& player, int shownFrame)
         case PlayerCommandKind::kSeekBack:
         case PlayerCommandKind::kSeekHome:
         case PlayerCommandKind::kSeekChapter:
+        case PlayerCommandKind::kTogglePicture:
             if (player.takesSeeks)
                 player.seeks.push_back(command);
             break;

@@ -1,7 +1,8 @@
 // The viewer's commands in a live run (base/player_commands.h), answered
 // between frames and while the player waits for the next one: Space pauses
-// and resumes, S and F12 save the picture on screen. Seeks are the
-// driver's: they are handed on, or dropped when the driver takes none.
+// and resumes, S and F12 save the picture on screen. Seeks and the picture
+// switch (R) are the driver's: they are handed on, or dropped when the
+// driver takes none.
 #pragma once
 
 #include <deque>
@@ -11,7 +12,7 @@
 
 struct PlayerControls {
     PlayerClock clock;
-    // Seeks waiting for the driver, oldest first.
+    // Seeks and picture switches waiting for the driver, oldest first.
     std::deque<PlayerCommand> seeks;
     // Set by a driver that answers seeks; otherwise they are dropped, so a
     // wait never returns early for one nobody will take.

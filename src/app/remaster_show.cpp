@@ -5,6 +5,7 @@
 
 #include "app/intro.h"
 #include "app/timeline.h"
+#include "platform/base/log.h"
 #include "platform/handheld/gx.h"
 #include "platform/handheld/picture.h"
 #include "platform/output/frame_output.h"
@@ -38,11 +39,23 @@ bool RemasterFitsInMemory(int width, int height)
     }
 }
 
+namespace {
+
+std::unique_ptr<RemasterRenderer> MakeRenderer(int width, int height, int threads)
+{
+    auto renderer = std::make_unique<RemasterRenderer>(width, height, threads);
+    PlatformInfo("remaster: %d x %d on %d thread%s, corners every %d pixels", width, height, renderer->Threads(),
+                 renderer->Threads() == 1 ? "" : "s", renderer->BlockSize());
+    return renderer;
+}
+
+} // namespace
+
 RemasterShow::RemasterShow(const SceneSet& built, const RemasterPlan& plan)
     : plan(plan), scenes(built), introScratch(new uint16_t[kFramePixels])
 {
     if (plan.width > 0)
-        renderer = std::make_unique<RemasterRenderer>(plan.width, plan.height, RemasterThreads(plan));
+        renderer = MakeRenderer(plan.width, plan.height, RemasterThreads(plan));
 }
 
 // The window's drawable, made a size the remaster takes: even, and at least
@@ -57,7 +70,7 @@ void RemasterShow::FitDisplay()
     if (!renderer || renderer->Width() != width || renderer->Height() != height) {
         // The window may redraw the old picture until the new one is shown.
         retired = std::move(renderer);
-        renderer = std::make_unique<RemasterRenderer>(width, height, RemasterThreads(plan));
+        renderer = MakeRenderer(width, height, RemasterThreads(plan));
     }
 }
 
@@ -67,12 +80,15 @@ void RemasterShow::Show(int frame)
         FitDisplay();
     RenderRemasterFrame(scenes, *renderer, frame, introScratch.get());
     ShowPicture(renderer->Picture(), renderer->Width(), renderer->Height());
+    shown = true;
     retired.reset();
     FramePresented(frame);
 }
 
 RemasterShow::~RemasterShow()
 {
+    if (!shown)
+        return;
     GXBeginDraw();
     GXEndDraw();
 }

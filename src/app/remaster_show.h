@@ -46,4 +46,5 @@ private:
     std::unique_ptr<RemasterRenderer> renderer;
     std::unique_ptr<RemasterRenderer> retired;  // on screen until the next picture replaces it
     std::unique_ptr<uint16_t[]> introScratch;
+    bool shown = false;  // a picture of ours has been on screen
 };

@@ -228,6 +228,42 @@ TEST(PlayerRemaster, TracesAtTheScreensSizeAndShowsItPixelForPixel)
     EXPECT_EQ(Lines(result.out).back(), Lines(files.out).at(0)) << "the played frame's checksum is the file's";
 }
 
+// R switches the frame on screen between the exact picture and the
+// remaster, at once and paused too, and back; each is what the outputs
+// write for that frame (the checksum lines of the played run say which).
+TEST(PlayerRemaster, RSwitchesBetweenTheExactPictureAndTheRemaster)
+{
+    XDisplay x(1280, 800, XDisplay::Manager::kOpenbox);
+    ASSERT_TRUE(x.ok()) << x.problem();
+    const std::string exact = Lines(RunVelmora({"--from", "300", "--to", "300", "--checksums"}).out).at(0);
+    const std::string remastered =
+        Lines(RunVelmora({"--remaster", "--size", "1280x800", "--from", "300", "--to", "300", "--checksums"}).out).at(0);
+    ASSERT_NE(exact, remastered);
+
+    RunningVelmora run({"--fullscreen", "--mute", "--checksums", "--from", "300", "--to", "300", "--loop"},
+                       {x.Environment(), XDisplay::kNoLeakCheck});
+    ASSERT_NE(x.WaitForWindow(10), 0u);
+    std::string line;
+    ASSERT_TRUE(run.ReadLine(line));
+    EXPECT_EQ(line, exact);
+    x.Key("space");  // paused: only R presents the frame again
+    Pause(0.5);
+    // Reads lines until one differs from `from`; it must be `to`.
+    const auto switchesTo = [&](const std::string& from, const std::string& to) {
+        x.Key("r");
+        for (std::string next; run.ReadLine(next);) {
+            if (next != from)
+                return next == to ? testing::AssertionSuccess() : testing::AssertionFailure() << next;
+        }
+        return testing::AssertionFailure() << "the run ended";
+    };
+    EXPECT_TRUE(switchesTo(exact, remastered));
+    EXPECT_TRUE(switchesTo(remastered, exact));
+    x.Key("q");
+    ASSERT_TRUE(WaitFor([&] { return run.Ended(); }, 10)) << "Q quits";
+    EXPECT_EQ(run.Wait().status, 0);
+}
+
 // Every way of toggling full screen, in a window run under a window manager.
 TEST(PlayerKeys, FullScreenTogglesByEveryKeyAndDoubleClick)
 {

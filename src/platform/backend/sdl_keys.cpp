@@ -69,6 +69,8 @@ InputAction ActionForKey(const SDL_KeyboardEvent& key)
     case SDLK_s:
     case SDLK_F12:
         return Command(PlayerCommandKind::kScreenshot);
+    case SDLK_r:
+        return Command(PlayerCommandKind::kTogglePicture);
     default:
         return InputAction();
     }

@@ -11,6 +11,7 @@ enum class PlayerCommandKind {
     kSeekBack,      // Left, Page Up: the previous chapter (or this one's start)
     kSeekHome,      // Home: the start of the demo
     kSeekChapter,   // 0 to 8: chapter `chapter` (0 the intro, 1 to 8 the scenes)
+    kTogglePicture, // R: the exact picture or the remaster, the same frame
 };
 
 struct PlayerCommand {

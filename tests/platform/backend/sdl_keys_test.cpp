@@ -36,6 +36,8 @@ TEST(SdlKeys, EveryKeyMeansWhatTheHelpSays)
         {Key(SDLK_SPACE), K::kCommand, C::kTogglePause, 0},
         {Key(SDLK_s), K::kCommand, C::kScreenshot, 0},
         {Key(SDLK_F12), K::kCommand, C::kScreenshot, 0},
+        {Key(SDLK_r), K::kCommand, C::kTogglePicture, 0},
+        {Key(SDLK_r, KMOD_NONE, true), K::kNone, C::kTogglePause, 0},
         {Key(SDLK_RIGHT), K::kCommand, C::kSeekForward, 0},
         {Key(SDLK_PAGEDOWN), K::kCommand, C::kSeekForward, 0},
         {Key(SDLK_LEFT), K::kCommand, C::kSeekBack, 0},
