@@ -35,14 +35,16 @@ void LoadData()
     LoadDefaultTextures();
 }
 
-void Show(int frame, RemasterShow* remaster, const FrameWatcher& watcher)
+// Shows frame n as the remaster when asked and possible; false when it had
+// to be the exact picture instead.
+bool Show(int frame, RemasterShow* remaster, const FrameWatcher& watcher)
 {
-    if (remaster)
-        remaster->Show(frame);
-    else
+    const bool remastered = remaster && remaster->Show(frame);
+    if (!remastered)
         ShowFrame(frame);
     if (watcher)
         watcher();
+    return remastered;
 }
 
 // The frame a seek command leads to from frame `shown`; -1 for none.
@@ -160,13 +162,12 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
     // The exit key is read before the first frame and after every frame.
     while (!ExitKeyPressed()) {
         playback.Render(frame);
-        Show(frame, remastered ? remaster.get() : nullptr, watcher);
+        remastered = Show(frame, remastered ? remaster.get() : nullptr, watcher);
         player.clock.NoteShown(frame, FrameTimeMs(frame));
         if (plan.seekable)
             warmUp.Use(playback, player.clock, FrameTimeMs(frame + 1));
         const auto toggle = [&] {
-            remastered = !remastered && remaster;
-            Show(frame, remastered ? remaster.get() : nullptr, watcher);
+            remastered = Show(frame, !remastered ? remaster.get() : nullptr, watcher);
         };
         if (const int target = WaitForNextOrSeek(player, frame, toggle); target >= 0) {
             // The sought frame shows at once, paused or not, with the music

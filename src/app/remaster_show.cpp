@@ -74,15 +74,24 @@ void RemasterShow::FitDisplay()
     }
 }
 
-void RemasterShow::Show(int frame)
+bool RemasterShow::Show(int frame)
 {
-    if (plan.width == 0)
-        FitDisplay();
+    if (plan.width == 0) {
+        try {
+            FitDisplay();
+        } catch (const std::bad_alloc&) {
+            renderer.reset();
+            retired.reset();
+            PlatformWarn("warning: not enough memory for the remaster at the window's size; showing the exact picture");
+            return false;
+        }
+    }
     RenderRemasterFrame(scenes, *renderer, frame, introScratch.get());
     ShowPicture(renderer->Picture(), renderer->Width(), renderer->Height());
     shown = true;
     retired.reset();
     FramePresented(frame);
+    return true;
 }
 
 RemasterShow::~RemasterShow()

@@ -35,8 +35,10 @@ public:
     RemasterShow& operator=(const RemasterShow&) = delete;
 
     // Renders frame n, shows it and hands it to the frame outputs. Without a
-    // size of its own, a played run follows the window's pixel size.
-    void Show(int frame);
+    // size of its own, a played run follows the window's pixel size. False,
+    // with a warning and nothing shown, when a played run's picture cannot
+    // have its memory (a run with a size of its own checked that up front).
+    bool Show(int frame);
 
 private:
     void FitDisplay();
