@@ -86,9 +86,11 @@ TEST_F(RemasterViewTest, RaysFollowTheExactTable)
     }
 }
 
-// Each direction is the nearest 16.16 vector to the true one: within an
-// eighth of a pixel even at 7680 wide, and normalised.
-TEST_F(RemasterViewTest, RaysArePreciseAtTheLargestSize)
+// Each direction is rounded once, never stepped: neighbours are evenly
+// spaced to within the rounding, an eighth of a pixel at 7680 wide (a
+// truncated step would drift by whole pixels across the row), and each is
+// unit length.
+TEST_F(RemasterViewTest, RaysStepEvenlyToAnEighthOfAPixelAt7680Wide)
 {
     const SceneSet scenes;
     scenes.playlist[7]->Start();  // the rolled camera
