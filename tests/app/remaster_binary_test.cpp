@@ -13,6 +13,7 @@
 #include "support/binary_runner.h"
 #include "support/command_output.h"
 #include "support/rgb_png.h"
+#include "support/sanitizer.h"
 #include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -129,6 +130,8 @@ TEST(Remaster, RefusesWhatItCannotRenderBeforeWritingAnything)
          "velmora: --size 7680x4320: not enough memory for the remaster at this size"},
     };
     for (const Case& c : cases) {
+        if (!c.launcher.empty() && UnderAddressSanitizer())
+            continue;  // an address-space limit cannot run a sanitized build
         std::vector<std::string> args = {"--remaster", "--frames", frames.string()};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const Result run = RunVelmora(args, "", "", c.launcher);
