@@ -9,6 +9,7 @@
 #include "app/playback.h"
 #include "app/player_keys.h"
 #include "app/remaster_show.h"
+#include "app/seek_target.h"
 #include "assets/logo_image.h"
 #include "assets/shade_table.h"
 #include "assets/texture.h"
@@ -25,8 +26,6 @@ namespace {
 // A warm-up step replays one scene unseen: about 15 ms natively, far more in
 // a page or under a sanitizer.
 constexpr int64_t kWarmUpNeedsUs = 60'000;
-// Back within a scene's first second goes to the scene before.
-constexpr int64_t kBackToPreviousWithinMs = 1000;
 
 void LoadData()
 {
@@ -45,30 +44,10 @@ void Show(int frame, RemasterShow* remaster, const FrameWatcher& watcher)
         watcher();
 }
 
-// The frame a seek command leads to from frame `shown`; -1 for none.
-int SeekTarget(const PlayerCommand& command, int shown)
-{
-    const int chapter = ChapterOfFrame(shown);
-    switch (command.kind) {
-    case PlayerCommandKind::kSeekForward:
-        return chapter < kSceneCount ? ChapterStartFrame(chapter + 1) : -1;
-    case PlayerCommandKind::kSeekBack: {
-        const bool justBegun = FrameTimeMs(shown) - FrameTimeMs(ChapterStartFrame(chapter)) < kBackToPreviousWithinMs;
-        return ChapterStartFrame(justBegun && chapter > 0 ? chapter - 1 : chapter);
-    }
-    case PlayerCommandKind::kSeekHome:
-        return 0;
-    case PlayerCommandKind::kSeekChapter:
-        return command.chapter >= 0 && command.chapter <= kSceneCount ? ChapterStartFrame(command.chapter) : -1;
-    default:
-        return -1;
-    }
-}
-
 // Waits until the frame after `frame` is due. Returns the frame a seek asks
 // for, or -1 when the time came; a seek that leads nowhere (forward from the
-// last scene) is ignored.
-int WaitForNextOrSeek(PlayerControls& player, int frame)
+// last scene, out of the range) is ignored.
+int WaitForNextOrSeek(PlayerControls& player, int frame, const PlayPlan& plan)
 {
     for (;;) {
         WaitForNextFrame(player, frame);
@@ -76,7 +55,7 @@ int WaitForNextOrSeek(PlayerControls& player, int frame)
             return -1;
         const PlayerCommand seek = player.seeks.front();
         player.seeks.pop_front();
-        if (const int target = SeekTarget(seek, frame); target >= 0)
+        if (const int target = SeekTarget(seek, frame, plan.firstFrame, plan.lastFrame); target >= 0)
             return target;
     }
 }
@@ -156,7 +135,7 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
         player.clock.NoteShown(frame, FrameTimeMs(frame));
         if (plan.seekable)
             warmUp.Use(playback, player.clock, FrameTimeMs(frame + 1));
-        if (const int target = WaitForNextOrSeek(player, frame); target >= 0) {
+        if (const int target = WaitForNextOrSeek(player, frame, plan); target >= 0) {
             // The sought frame shows at once, paused or not, with the music
             // where a straight run has it.
             SeekMusic(music, FrameTimeMs(target));
