@@ -121,15 +121,16 @@ long SamplesApart(const std::vector<int16_t>& all, int first, int last, const st
 
 // The music of a range is the whole soundtrack's stretch for its frames,
 // sample for sample: before the order jump, across it, after it, and from
-// start frames where a seek that read the music in other pieces than the
-// straight run rounded samples differently (the player's rounding depends
-// on where each read starts and ends).
+// start frames (12, 228, 380, 384 among 24) where a seek that read the
+// music in other pieces than the straight run rounded samples differently
+// (the player's rounding depends on where each read starts and ends).
 TEST(Timeline, RangeSoundtracksAreSlicesOfTheWholeSoundtrack)
 {
     ScratchDir dir;
     const std::vector<int16_t> all = WholeSoundtrack(dir);
     ASSERT_FALSE(HasFailure());
-    const std::vector<std::pair<int, int>> ranges = {{100, 150}, {230, 260}, {279, 313}, {300, 418}, {384, 418}};
+    const std::vector<std::pair<int, int>> ranges = {{100, 150}, {230, 260}, {279, 313}, {300, 418},
+                                                     {12, 418},  {228, 418}, {380, 418}, {384, 418}};
     for (const auto& [first, last] : ranges)
         EXPECT_EQ(SamplesApart(all, first, last, (dir.path() / "part.wav").string()), 0)
             << "--from " << first << " --to " << last;
