@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <libopenmpt/libopenmpt.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sndfile.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -728,6 +730,40 @@ TEST(Record, FfmpegsMessagesAreShownWithoutControlCharacters)
     EXPECT_NE(run.err.find("ffmpeg: cannot open ?]0;owned? ?[2J here\n"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\033'), std::string::npos);
     EXPECT_EQ(run.err.find('\007'), std::string::npos);
+}
+
+// A recording killed by SIGKILL cannot clean up: its hidden folder stays.
+// The next recording of that name clears it away and says so, but leaves
+// a folder a live recording holds, one made a moment ago, and anything
+// else that only looks alike.
+TEST(Record, ALaterRecordingRemovesTheFolderOfAKilledOne)
+{
+    ScratchDir dir;
+    const fs::path base = dir.path();
+    const std::string fakeFfmpeg = FakeFfmpeg(base / "bin", ":");
+    const auto makeFolder = [&](const std::string& name, bool old) {
+        fs::create_directory(base / name);
+        WriteAll(base / name / "soundtrack.wav", "left");
+        if (old)
+            fs::last_write_time(base / name, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    };
+    makeFolder(".x.mp4.recording-AbC123", true);   // killed
+    makeFolder(".x.mp4.recording-held00", true);   // a live recording's
+    makeFolder(".x.mp4.recording-young0", false);  // just made, not locked yet
+    makeFolder(".y.mp4.recording-AbC123", true);   // another target's
+    makeFolder(".x.mp4.recording-toolong", true);  // not a name it makes
+    const int held = open((base / ".x.mp4.recording-held00").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    const Result run = RunVelmora({"--record", "x.mp4", "--exit-after", "3"}, fakeFfmpeg, "", "", base.string());
+    close(held);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("removed ./.x.mp4.recording-AbC123, left by a recording that was killed"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(Entries(base), (std::vector<std::string>{".x.mp4.recording-held00", ".x.mp4.recording-toolong",
+                                                       ".x.mp4.recording-young0", ".y.mp4.recording-AbC123", "bin",
+                                                       "x.mp4"}));
 }
 
 TEST(Record, InterruptedOrBrokenRecordingsLeaveNoFile)

@@ -25,6 +25,7 @@
 #include "platform/output/record_progress.h"
 #include "platform/output/sound_capture.h"
 #include "platform/output/soundtrack_writer.h"
+#include "platform/output/stale_recordings.h"
 #include "platform/base/surface_rgb.h"
 #include "platform/output/video_recorder.h"
 
@@ -66,6 +67,7 @@ struct Session {
     bool silentVideo = false;
     std::string ffmpeg;         // the program's path
     std::string workDir;        // private directory beside the video target
+    int workDirLock = -1;       // held while workDir lives (stale_recordings.h)
     std::string mixTrackPath;   // the soundtrack ffmpeg adds, in workDir
     std::string audioTemp;      // beside the audio target
     VideoRecorder video{InterruptedWhileEncoding};
@@ -266,6 +268,12 @@ bool StartVideo(Session& s, std::string* error)
         return false;
     }
     s.workDir = pattern;
+    s.workDirLock = LockRecordingFolder(s.workDir);
+    // Only a killed recording leaves its folder: the next one beside it
+    // clears it away.
+    for (const std::string& stale : RemoveStaleRecordingFolders(TemporaryPatternBeside(s.videoTarget, ".recording"),
+                                                                s.workDir))
+        PlatformWarn("removed %s, left by a recording that was killed", stale.c_str());
     s.mixTrackPath = s.workDir + "/soundtrack.wav";
     std::string openReason;
     if (!s.silentVideo && !s.mixTrack.Open(s.mixTrackPath, kCaptureRate, &openReason)) {
@@ -312,6 +320,8 @@ void EndSession()
         s.audioTrack.Close(&unused);
     if (!s.workDir.empty())
         fs::remove_all(s.workDir, ignored);
+    if (s.workDirLock >= 0)
+        close(s.workDirLock);
     if (!s.audioTemp.empty())
         fs::remove(s.audioTemp, ignored);
     s.progress.Clear();
