@@ -305,9 +305,9 @@ int64_t MsToFrames(int64_t ms, int rate) { return ms * rate / 1000; }
 // The rate seeks count frames at: the mixer's, or the default before FSOUND_Init.
 int SeekRate() { return mixRate > 0 ? mixRate : 44100; }
 
-// The module reads a straight recorded run made up to `frames`: the capture
-// mixes from one catch-up to the next in chunks, MixSound each chunk in
-// pieces of kMixChunkFrames.
+// The lengths of the module's reads in a straight recorded run, up to
+// `frames`: the capture mixes from one catch-up to the next in chunks, and
+// MixSound reads each chunk in pieces of kMixChunkFrames.
 std::vector<int> CapturedReads(int64_t frames, const std::vector<int64_t>& catchUpsMs, int rate)
 {
     std::vector<int> reads;
