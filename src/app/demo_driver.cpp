@@ -26,6 +26,11 @@ namespace {
 // A warm-up step replays one scene unseen: about 15 ms natively, far more in
 // a page or under a sanitizer.
 constexpr int64_t kWarmUpNeedsUs = 60'000;
+// The run's frames (set by RunDemo): the seek keys stay inside them.
+struct {
+    int first = 0;
+    int last = kDemoFrames - 1;
+} seekRange;
 
 void LoadData()
 {
@@ -44,10 +49,17 @@ void Show(int frame, RemasterShow* remaster, const FrameWatcher& watcher)
         watcher();
 }
 
+// The frame a seek command leads to from frame `shown` in the run's range;
+// -1 for none.
+int SeekTarget(const PlayerCommand& command, int shown)
+{
+    return SeekTargetInRange(command, shown, seekRange.first, seekRange.last);
+}
+
 // Waits until the frame after `frame` is due. Returns the frame a seek asks
 // for, or -1 when the time came; a seek that leads nowhere (forward from the
-// last scene, out of the range) is ignored.
-int WaitForNextOrSeek(PlayerControls& player, int frame, const PlayPlan& plan)
+// last scene) is ignored.
+int WaitForNextOrSeek(PlayerControls& player, int frame)
 {
     for (;;) {
         WaitForNextFrame(player, frame);
@@ -55,7 +67,7 @@ int WaitForNextOrSeek(PlayerControls& player, int frame, const PlayPlan& plan)
             return -1;
         const PlayerCommand seek = player.seeks.front();
         player.seeks.pop_front();
-        if (const int target = SeekTarget(seek, frame, plan.firstFrame, plan.lastFrame); target >= 0)
+        if (const int target = SeekTarget(seek, frame); target >= 0)
             return target;
     }
 }
@@ -125,6 +137,7 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
     PlayerControls player;
     IdleWarmUp warmUp;
     player.takesSeeks = plan.seekable;
+    seekRange = {plan.firstFrame, plan.lastFrame};
     player.clock.Start();
     player.clock.Anchor(FrameTimeMs(plan.firstFrame));
     int frame = plan.firstFrame;
@@ -135,7 +148,7 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
         player.clock.NoteShown(frame, FrameTimeMs(frame));
         if (plan.seekable)
             warmUp.Use(playback, player.clock, FrameTimeMs(frame + 1));
-        if (const int target = WaitForNextOrSeek(player, frame, plan); target >= 0) {
+        if (const int target = WaitForNextOrSeek(player, frame); target >= 0) {
             // The sought frame shows at once, paused or not, with the music
             // where a straight run has it.
             SeekMusic(music, FrameTimeMs(target));

@@ -23,7 +23,7 @@ int ChapterStartWithin(int chapter, int firstFrame, int lastFrame)
 
 } // namespace
 
-int SeekTarget(const PlayerCommand& command, int shown, int firstFrame, int lastFrame)
+int SeekTargetInRange(const PlayerCommand& command, int shown, int firstFrame, int lastFrame)
 {
     const int chapter = ChapterOfFrame(shown);
     switch (command.kind) {

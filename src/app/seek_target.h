@@ -8,4 +8,4 @@
 // The frame `command` leads to from frame `shown` in a run of frames
 // firstFrame to lastFrame; -1 when it leads nowhere in the range (forward
 // from the last scene, a scene outside the range).
-int SeekTarget(const PlayerCommand& command, int shown, int firstFrame, int lastFrame);
+int SeekTargetInRange(const PlayerCommand& command, int shown, int firstFrame, int lastFrame);

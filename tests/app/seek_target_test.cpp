@@ -16,7 +16,7 @@ const PlayerCommand kHome = Key(PlayerCommandKind::kSeekHome);
 
 } // namespace
 
-TEST(SeekTarget, KeysLeadToSceneStartsInsideTheRange)
+TEST(SeekTargetInRange, KeysLeadToSceneStartsInsideTheRange)
 {
     constexpr int kLast = kDemoFrames - 1;
     struct Case {
@@ -61,6 +61,6 @@ TEST(SeekTarget, KeysLeadToSceneStartsInsideTheRange)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(SeekTarget(c.key, c.shown, c.first, c.last), c.expected);
+        EXPECT_EQ(SeekTargetInRange(c.key, c.shown, c.first, c.last), c.expected);
     }
 }
