@@ -9,6 +9,7 @@
 #include "app/playback.h"
 #include "app/player_keys.h"
 #include "app/remaster_show.h"
+#include "app/seek_target.h"
 #include "assets/logo_image.h"
 #include "assets/shade_table.h"
 #include "assets/texture.h"
@@ -25,8 +26,11 @@ namespace {
 // A warm-up step replays one scene unseen: about 15 ms natively, far more in
 // a page or under a sanitizer.
 constexpr int64_t kWarmUpNeedsUs = 60'000;
-// Back within a scene's first second goes to the scene before.
-constexpr int64_t kBackToPreviousWithinMs = 1000;
+// The run's frames (set by RunDemo): the seek keys stay inside them.
+struct {
+    int first = 0;
+    int last = kDemoFrames - 1;
+} seekRange;
 
 void LoadData()
 {
@@ -47,24 +51,11 @@ bool Show(int frame, RemasterShow* remaster, const FrameWatcher& watcher)
     return remastered;
 }
 
-// The frame a seek command leads to from frame `shown`; -1 for none.
+// The frame a seek command leads to from frame `shown` in the run's range;
+// -1 for none.
 int SeekTarget(const PlayerCommand& command, int shown)
 {
-    const int chapter = ChapterOfFrame(shown);
-    switch (command.kind) {
-    case PlayerCommandKind::kSeekForward:
-        return chapter < kSceneCount ? ChapterStartFrame(chapter + 1) : -1;
-    case PlayerCommandKind::kSeekBack: {
-        const bool justBegun = FrameTimeMs(shown) - FrameTimeMs(ChapterStartFrame(chapter)) < kBackToPreviousWithinMs;
-        return ChapterStartFrame(justBegun && chapter > 0 ? chapter - 1 : chapter);
-    }
-    case PlayerCommandKind::kSeekHome:
-        return 0;
-    case PlayerCommandKind::kSeekChapter:
-        return command.chapter >= 0 && command.chapter <= kSceneCount ? ChapterStartFrame(command.chapter) : -1;
-    default:
-        return -1;
-    }
+    return SeekTargetInRange(command, shown, seekRange.first, seekRange.last);
 }
 
 // Waits until the frame after `frame` is due. Returns the frame a seek asks
@@ -156,6 +147,7 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
     PlayerControls player;
     IdleWarmUp warmUp;
     player.takesSeeks = plan.seekable;
+    seekRange = {plan.firstFrame, plan.lastFrame};
     player.clock.Start();
     player.clock.Anchor(FrameTimeMs(plan.firstFrame));
     int frame = plan.firstFrame;

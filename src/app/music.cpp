@@ -1,5 +1,7 @@
 #include "app/music.h"
 
+#include <vector>
+
 #include "app/timeline.h"
 
 namespace {
@@ -31,7 +33,12 @@ MusicHandles StartMusic()
 void SeekMusic(const MusicHandles& music, int64_t timelineMs)
 {
     const SongJump jump = {FrameTimeMs(ChapterStartFrame(kMusicJumpChapter)), kMusicOrderAtScene4};
-    SeekSongTo(music.song, timelineMs, &jump);
+    // A straight run mixes up to every frame as it is shown (the jump is
+    // made at one); a loop's run starts again at 0.
+    std::vector<int64_t> shownMs;
+    for (int frame = 1; frame < kDemoFrames && FrameTimeMs(frame) < timelineMs; ++frame)
+        shownMs.push_back(FrameTimeMs(frame));
+    SeekSongTo(music.song, timelineMs, &jump, shownMs);
     SeekStreamTo(music.stream, timelineMs);
 }
 

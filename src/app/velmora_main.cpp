@@ -161,9 +161,13 @@ int Play(const CommandLine& options)
         return kExitSignalBase + SIGPIPE;
     }
     // Any other signal (the terminal closed, SIGQUIT, ...) still ends the
-    // run as it would have ended the process, only after cleaning up.
+    // run as it would have ended the process, only after cleaning up. Output
+    // cut short by any signal must not pass for whole: a script checking the
+    // status would accept half a list.
     const int signal = ExitSignal();
-    if (recording == RecordingResult::kInterrupted || (signal != 0 && signal != SIGINT && signal != SIGTERM))
+    const bool writesOutput = options.checksums || !options.framesDir.empty() || options.bench;
+    if (recording == RecordingResult::kInterrupted ||
+        (signal != 0 && (writesOutput || (signal != SIGINT && signal != SIGTERM))))
         return kExitSignalBase + signal;
     if (recording == RecordingResult::kFailed || FrameOutputFailed() || !reported)
         return kExitFailed;
@@ -200,7 +204,8 @@ int Run(int argc, const char* const* argv)
         return CannotSetUp(DataRootProblem(options, "cannot be used: " + why));
     }
     if (!isDirectory)
-        return CannotSetUp(DataRootProblem(options, "is not a directory"));
+        return CannotSetUp(DataRootProblem(
+            options, std::filesystem::exists(DeviceRoot(), error) ? "is not a directory" : "does not exist"));
 
     // A size the machine cannot hold is refused before anything is written.
     if (const RemasterPlan remaster = ToPlayPlan(options).remaster;

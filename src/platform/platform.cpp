@@ -30,6 +30,7 @@ void BackToDefaults()
     RestoreExitSignals();
     UseBackend(nullptr);
     backend.reset();
+    RemoveCreatedFramesDirectories();
     std::string unused;
     StartFrameOutput(FrameOutputOptions(), &unused);
     ResetExitLatch();
@@ -74,12 +75,31 @@ PlatformStartupResult PlatformStartup(const PlatformOptions& options)
     ClearPlayerCommands();
     ForgetShownPicture();
 
-    // Check the output directory before any window appears.
     FrameOutputOptions frames;
     frames.framesDir = run.framesDir;
     frames.checksums = run.checksums;
     frames.exitAfter = run.exitAfter;
+    RecordingOptions recording;
+    recording.videoPath = run.recordPath;
+    recording.audioPath = run.audioPath;
+    recording.layout = run.recordScale > 0 ? SurfaceLayout(run.recordScale)
+                                           : PictureLayout(run.recordWidth, run.recordHeight);
+    recording.quality = run.recordQuality;
+    recording.silentVideo = run.mute;
+    recording.expectedFrames = run.recordFrames;
+    // Every output is checked before anything is made or any window
+    // appears, so a refused run leaves nothing behind.
     std::string error;
+    if (!CheckFrameOutput(frames, &error)) {
+        BackToDefaults();
+        lastError = error;
+        return PlatformStartupResult::kFramesDirUnusable;
+    }
+    if (!CheckRecording(recording, run.framesDir, &error)) {
+        BackToDefaults();
+        lastError = error;
+        return PlatformStartupResult::kRecordingUnusable;
+    }
     if (!StartFrameOutput(frames, &error)) {
         BackToDefaults();
         lastError = error;
@@ -94,14 +114,6 @@ PlatformStartupResult PlatformStartup(const PlatformOptions& options)
     UseBackend(backend.get());
     InstallExitSignals();
 
-    RecordingOptions recording;
-    recording.videoPath = run.recordPath;
-    recording.audioPath = run.audioPath;
-    recording.layout = run.recordScale > 0 ? SurfaceLayout(run.recordScale)
-                                           : PictureLayout(run.recordWidth, run.recordHeight);
-    recording.quality = run.recordQuality;
-    recording.silentVideo = run.mute;
-    recording.expectedFrames = run.recordFrames;
     if (!StartRecording(recording, &error)) {
         BackToDefaults();
         lastError = error;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/output/frame_output.h"
@@ -73,10 +74,12 @@ void ExpectOnlyWholeFrames(const fs::path& dir, int expectedCount)
 
 } // namespace
 
-// SIGINT and SIGTERM are the user quitting, as Escape is: the run ends
-// cleanly with status 0. Only a signal that lands before the handlers are in
-// place (at start-up) may still end the process by itself.
-TEST(BinaryFaults, SignalsQuitTheRunCleanlyWithStatus0)
+// SIGINT or SIGTERM during --checksums and --frames ends the run cleanly
+// (whole frames only, the screen given back) but never as a success: a
+// script or a CI time-out must not take a cut list for the whole one. Only a
+// signal that lands before the handlers are in place (at start-up) may still
+// end the process by itself.
+TEST(BinaryFaults, SignalsEndAnOutputRunCleanlyWith128PlusTheSignal)
 {
     DataRoot root;
     struct Case {
@@ -98,10 +101,12 @@ TEST(BinaryFaults, SignalsQuitTheRunCleanlyWithStatus0)
             }
             run.Signal(signal);
             const Result result = run.Wait();
-            if (c.afterLine || result.signal == 0)
-                EXPECT_EQ(result.status, 0) << result.err.substr(0, 2000);
-            else
+            if (c.afterLine || result.signal == 0) {
+                EXPECT_EQ(result.signal, 0) << result.err.substr(0, 2000);
+                EXPECT_EQ(result.status, 128 + signal) << result.err.substr(0, 2000);
+            } else {
                 EXPECT_EQ(result.signal, signal) << result.err.substr(0, 2000);
+            }
             const int shown = CountChecksumLines(result.out);
             EXPECT_LT(shown, c.firstFrameAfter);
             EXPECT_TRUE(Complaints(result.err).empty()) << result.err.substr(0, 2000);
@@ -112,19 +117,47 @@ TEST(BinaryFaults, SignalsQuitTheRunCleanlyWithStatus0)
     }
 }
 
-TEST(BinaryFaults, SignalInTheIntroGivesTheWindowBack)
+// Each output alone counts: a frames folder without checksums, checksums
+// without frames, checksums watched in a window. A played window with no
+// output is the user quitting, as Escape is: status 0.
+TEST(BinaryFaults, SignalStatusDependsOnWhetherAnOutputWasCut)
 {
     DataRoot root;
-    RunningVelmora run({"--window", "--checksums", "--trace", "--root", root.path()},
-                       {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "LSAN_OPTIONS=detect_leaks=0"});
-    std::string line;
-    while (run.ReadLine(line) && line.rfind("0003 ", 0) != 0) {
+    ScratchDir frames;
+    const std::vector<std::string> kWindow = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                              "LSAN_OPTIONS=detect_leaks=0"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> environment;
+        int expected;
+    } const cases[] = {
+        {"frames alone", {"--headless", "--trace", "--frames", frames.path()}, {}, 128 + SIGTERM},
+        {"checksums alone", {"--headless", "--checksums", "--trace"}, {}, 128 + SIGTERM},
+        {"checksums in a window", {"--window", "--checksums", "--trace"}, kWindow, 128 + SIGTERM},
+        {"a played window", {"--window", "--mute", "--trace"}, kWindow, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--root", root.path()});
+        RunningVelmora run(args, c.environment);
+        std::string line;
+        if (std::find(args.begin(), args.end(), "--checksums") != args.end()) {
+            while (run.ReadLine(line) && line.rfind("0003 ", 0) != 0) {
+            }
+        } else if (std::find(args.begin(), args.end(), "--frames") != args.end()) {
+            WaitFor([&] { return fs::exists(fs::path(frames.path()) / "frame-0003.png"); }, 30);
+        } else {
+            // Nothing to watch; the played run lasts 76 s.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        }
+        run.Signal(SIGTERM);
+        const Result result = run.Wait();
+        EXPECT_EQ(result.status, c.expected) << result.err.substr(0, 2000);
+        EXPECT_EQ(result.signal, 0) << result.err.substr(0, 2000);
+        ExpectScreenGivenBack(result.err);
     }
-    run.Signal(SIGTERM);
-    const Result result = run.Wait();
-    EXPECT_EQ(result.status, 0) << result.err.substr(0, 2000);
-    EXPECT_LT(CountChecksumLines(result.out), 139);
-    ExpectScreenGivenBack(result.err);
 }
 
 TEST(BinaryFaults, ClosedStdoutEndsTheRunQuietlyBySigpipe)

@@ -126,9 +126,12 @@ TEST(BinaryStreams, LostStdoutEndsWithStatus1AndAReason)
 
 // Under a memory limit the run either cannot start at all, ends with one
 // line and status 1, or plays; never an abort of its own, never a temporary
-// left. A few limits leave the loader enough but the C++ runtime's start-up
-// (before main, before any code of ours) too little to raise an exception,
-// and it aborts with its own one line: that run never started.
+// left, never a warning that blames the data (a module the player had no
+// memory to build is not a bad module), and the old soundtrack is kept
+// unless a whole new one replaces it. A few limits leave the loader enough
+// but the C++ runtime's start-up (before main, before any code of ours) too
+// little to raise an exception, and it aborts with its own one line: that
+// run never started.
 TEST(BinaryStreams, OutOfMemoryIsOneLineAndStatus1)
 {
     if (UnderAddressSanitizer())
@@ -138,19 +141,27 @@ TEST(BinaryStreams, OutOfMemoryIsOneLineAndStatus1)
     for (int megabytes = 8; megabytes <= 96; ++megabytes) {
         SCOPED_TRACE(megabytes);
         ScratchDir scratch;
+        const fs::path wav = scratch.path() / "a.wav";
+        WriteAll(wav, "old sound");
+        const auto onlyTheOldSound = [&] {
+            return ReadAll(wav) == "old sound" && std::distance(fs::directory_iterator(scratch.path()), {}) == 1;
+        };
         const Result run = RunVelmora(
-            {"--headless", "--checksums", "--exit-after", "2", "--root", root.path(), "--audio", (scratch.path() / "a.wav").string()},
+            {"--headless", "--checksums", "--exit-after", "2", "--root", root.path(), "--audio", wav.string()},
             "ulimit -v " + std::to_string(megabytes * 1024) + ";");
         if (run.status == 127)
             continue;  // the loader could not map the libraries
         if (run.status == 128 + SIGABRT && run.err == "terminate called without an active exception\n" &&
-            run.out.empty() && fs::is_empty(scratch.path()))
+            run.out.empty() && onlyTheOldSound())
             continue;  // the runtime could not start
         ASSERT_TRUE(run.status == 0 || run.status == 1) << run.status << "\n" << run.err;
         if (run.status == 1) {
             EXPECT_EQ(run.err, "velmora: out of memory\n");
-            EXPECT_TRUE(fs::is_empty(scratch.path())) << "a temporary was left";
+            EXPECT_TRUE(onlyTheOldSound()) << "a temporary was left, or the old file replaced";
             ++outOfMemory;
+        } else {
+            EXPECT_TRUE(Warnings(run.err).empty()) << run.err;
+            EXPECT_NE(ReadAll(wav), "old sound");
         }
     }
     EXPECT_GT(outOfMemory, 0) << "no limit met the run short of memory";
@@ -183,8 +194,8 @@ TEST(BinaryStreams, PathsWithControlCharactersPrintAsQuestionMarks)
     }
 }
 
-// A data root that cannot be used says why; one that is simply missing or
-// a file keeps its message.
+// A data root that cannot be used says why: missing, a file, a loop, a
+// folder that may not be entered.
 TEST(BinaryStreams, UnusableDataRootSaysWhy)
 {
     ScratchDir scratch;
@@ -195,7 +206,7 @@ TEST(BinaryStreams, UnusableDataRootSaysWhy)
     };
     const Case cases[] = {
         {(scratch.path() / "loop").string(), "cannot be used: Too many levels of symbolic links"},
-        {(scratch.path() / "none").string(), "is not a directory"},
+        {(scratch.path() / "none").string(), "does not exist"},
         {(scratch.path() / "file").string(), "is not a directory"},
     };
     for (const Case& c : cases) {

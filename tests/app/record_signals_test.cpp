@@ -51,7 +51,7 @@ case " $* " in
     ls -l /proc/self/fd >"$FAKE_DIR/fds.finisher"
     [ "$FAKE_MODE" = hang-finish ] && exec sleep 600 ;;
 esac
-echo fake >"$last"
+echo fake >"${last#file:}"
 )";
 
 // A fake ffmpeg in a directory of its own, and where it reports.

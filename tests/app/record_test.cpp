@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <libopenmpt/libopenmpt.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sndfile.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -258,6 +260,7 @@ std::string FakeFfmpeg(const fs::path& bin, const std::string& onFinish)
     fs::create_directories(bin);
     WriteAll(bin / "ffmpeg", "#!/bin/sh\n"
                              "for out; do :; done\n"
+                             "out=${out#file:}\n"
                              "case \"$out\" in\n"
                              "*/video.mkv) cat >/dev/null ;;\n"
                              "*) " + onFinish + " ;;\n"
@@ -626,6 +629,141 @@ TEST(Record, UnusableTargetsAreRefusedBeforeAnythingIsShown)
         EXPECT_EQ(Entries(base), (std::vector<std::string>{"a-directory.mp4", "a-file"})) << c.args[1];
     }
     EXPECT_TRUE(fs::is_empty(base / "a-directory.mp4"));
+}
+
+// A run refused at start-up makes nothing, not even the --frames folder:
+// every target is checked first, and a folder made before a later step
+// failed (a directory no file can be made in, no display) is taken away.
+TEST(Record, ARefusedRunLeavesNoFramesFolderBehind)
+{
+    ScratchDir dir;
+    const fs::path base = dir.path();
+    const std::string fakeFfmpeg = FakeFfmpeg(base / "bin", ":");
+    struct Case {
+        std::vector<std::string> args;
+        std::string environment;
+        int status;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {{"--record", "y.avi", "--frames", "newdir/sub"}, fakeFfmpeg, 2, ".mp4, .mkv or .webm"},
+        {{"--record", "x.mp4", "--frames", "x.mp4"}, fakeFfmpeg, 2, "--frames x.mp4 names the same path"},
+        {{"--record", "x.mp4", "--frames", "./x.mp4/"}, fakeFfmpeg, 2, "names the same path"},
+        {{"--audio", "a.wav", "--frames", "a.wav"}, "", 2, "--frames a.wav names the same path"},
+        {{"--record", "x.mp4", "--frames", "newdir"}, "PATH=/nonexistent", 2, "sudo apt-get install ffmpeg"},
+        {{"--record", "newdir/x.mp4", "--frames", "otherdir"}, fakeFfmpeg, 2, "newdir"},
+        {{"--record", "/proc/velmora-test.mp4", "--frames", "newdir/sub"}, fakeFfmpeg, 2, "cannot create a file in /proc"},
+        {{"--window", "--frames", "newdir/sub"}, "SDL_VIDEODRIVER=no-such-driver", 1, "cannot open"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.args)
+            line += arg + " ";
+        SCOPED_TRACE(line);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--exit-after", "3"});
+        const Result run = RunVelmora(args, c.environment, "", "", base.string());
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
+        EXPECT_EQ(Entries(base), std::vector<std::string>{"bin"});
+    }
+    // A folder that was there stays, however it was refused.
+    fs::create_directory(base / "kept");
+    const Result run = RunVelmora({"--record", "y.avi", "--frames", "kept", "--exit-after", "3"}, fakeFfmpeg, "", "",
+                                  base.string());
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_TRUE(fs::is_directory(base / "kept"));
+}
+
+// A video may go into the folder --frames is about to make.
+TEST(Record, AVideoMayGoIntoTheFramesFolderItMakes)
+{
+    ScratchDir dir;
+    const fs::path base = dir.path();
+    const Result run = RunVelmora({"--record", "out/x.mp4", "--frames", "out", "--exit-after", "3"},
+                                  FakeFfmpeg(base / "bin", ":"), "", "", base.string());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadAll(base / "out" / "x.mp4"), "new video");
+    EXPECT_TRUE(fs::is_regular_file(base / "out" / "frame-0002.png"));
+}
+
+// ffmpeg takes whatever comes before a colon for a protocol: a folder named
+// like a time stamp, or "pipe:", must still get the files (and stdout
+// nothing), both passes of a video with sound and a silent one.
+TEST(Record, FolderNamesWithAColonAreFilesToFfmpeg)
+{
+    REQUIRE_FFMPEG();
+    ScratchDir dir;
+    for (const char* folder : {"2026-12-13T09:11:54", "pipe:", "file:x", "a:b?c=d#e"}) {
+        SCOPED_TRACE(folder);
+        fs::create_directory(dir.path() / folder);
+        const std::string video = std::string(folder) + "/demo.mp4";
+        const std::string silent = std::string(folder) + "/silent.mkv";
+        const Result run = RunVelmora({"--record", video, "--exit-after", "3"}, "", "", "", dir.path().string());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "");
+        const Result mute =
+            RunVelmora({"--record", silent, "--mute", "--exit-after", "3"}, "", "", "", dir.path().string());
+        EXPECT_EQ(mute.status, 0) << mute.err;
+        EXPECT_EQ(mute.out, "");
+        std::vector<Fields> streams = Probe((dir.path() / video).string());
+        ASSERT_EQ(streams.size(), 3u);
+        EXPECT_EQ(streams[0]["codec_name"], "h264");
+        EXPECT_EQ(streams[1]["codec_type"], "audio");
+        EXPECT_EQ(Probe((dir.path() / silent).string()).size(), 2u);
+        EXPECT_EQ(Entries(dir.path() / folder), (std::vector<std::string>{"demo.mp4", "silent.mkv"}));
+    }
+}
+
+// ffmpeg's messages quote paths and file contents: after a failure they are
+// shown with control characters as '?', never driving the terminal.
+TEST(Record, FfmpegsMessagesAreShownWithoutControlCharacters)
+{
+    ScratchDir dir;
+    const fs::path bin = dir.path() / "bin";
+    fs::create_directories(bin);
+    WriteAll(bin / "ffmpeg", "#!/bin/sh\nprintf 'cannot open \\033]0;owned\\007 \\033[2J here\\n' >&2\nexit 1\n");
+    fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
+    const Result run = RunVelmora({"--record", "x.mp4", "--exit-after", "3"}, "PATH=" + Quote(bin.string()) + ":\"$PATH\"",
+                                  "", "", dir.path().string());
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("ffmpeg: cannot open ?]0;owned? ?[2J here\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\033'), std::string::npos);
+    EXPECT_EQ(run.err.find('\007'), std::string::npos);
+}
+
+// A recording killed by SIGKILL cannot clean up: its hidden folder stays.
+// The next recording of that name clears it away and says so, but leaves
+// a folder a live recording holds, one made a moment ago, and anything
+// else that only looks alike.
+TEST(Record, ALaterRecordingRemovesTheFolderOfAKilledOne)
+{
+    ScratchDir dir;
+    const fs::path base = dir.path();
+    const std::string fakeFfmpeg = FakeFfmpeg(base / "bin", ":");
+    const auto makeFolder = [&](const std::string& name, bool old) {
+        fs::create_directory(base / name);
+        WriteAll(base / name / "soundtrack.wav", "left");
+        if (old)
+            fs::last_write_time(base / name, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    };
+    makeFolder(".x.mp4.recording-AbC123", true);   // killed
+    makeFolder(".x.mp4.recording-held00", true);   // a live recording's
+    makeFolder(".x.mp4.recording-young0", false);  // just made, not locked yet
+    makeFolder(".y.mp4.recording-AbC123", true);   // another target's
+    makeFolder(".x.mp4.recording-toolong", true);  // not a name it makes
+    const int held = open((base / ".x.mp4.recording-held00").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    const Result run = RunVelmora({"--record", "x.mp4", "--exit-after", "3"}, fakeFfmpeg, "", "", base.string());
+    close(held);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("removed ./.x.mp4.recording-AbC123, left by a recording that was killed"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(Entries(base), (std::vector<std::string>{".x.mp4.recording-held00", ".x.mp4.recording-toolong",
+                                                       ".x.mp4.recording-young0", ".y.mp4.recording-AbC123", "bin",
+                                                       "x.mp4"}));
 }
 
 TEST(Record, InterruptedOrBrokenRecordingsLeaveNoFile)

@@ -3,9 +3,13 @@
 // the music the same samples as that stretch of the whole soundtrack.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <numeric>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/timeline.h"
@@ -83,30 +87,75 @@ TEST(Timeline, LoopPlaysTheStraightRunAgainAndAgain)
     EXPECT_EQ(Checksums({"--from", "240", "--to", "250", "--loop", "--exit-after", "15"}), twice);
 }
 
+namespace {
+
+// The whole run's soundtrack, 48 kHz stereo.
+std::vector<int16_t> WholeSoundtrack(const ScratchDir& dir)
+{
+    SF_INFO info;
+    const std::string whole = (dir.path() / "whole.wav").string();
+    EXPECT_EQ(RunVelmora({"--audio", whole}).status, 0);
+    std::vector<int16_t> all = ReadWav(whole, &info);
+    EXPECT_EQ(info.samplerate, 48000);
+    EXPECT_EQ(all.size(), static_cast<size_t>(FrameTimeMs(kDemoFrames) * 48 * 2));
+    return all;
+}
+
+// How many samples of the range's soundtrack differ from the whole run's
+// stretch for its frames; -1 when it has another length or was not written.
+long SamplesApart(const std::vector<int16_t>& all, int first, int last, const std::string& part)
+{
+    const Result run = RunVelmora({"--audio", part, "--from", std::to_string(first), "--to", std::to_string(last)});
+    if (run.status != 0)
+        return -1;
+    SF_INFO info;
+    const std::vector<int16_t> samples = ReadWav(part, &info);
+    const auto begin = all.begin() + static_cast<long>(FrameTimeMs(first) * 48 * 2);
+    const auto end = all.begin() + static_cast<long>(FrameTimeMs(last + 1) * 48 * 2);
+    if (samples.size() != static_cast<size_t>(end - begin))
+        return -1;
+    return std::inner_product(begin, end, samples.begin(), 0L, std::plus<>(), std::not_equal_to<>());
+}
+
+} // namespace
+
 // The music of a range is the whole soundtrack's stretch for its frames,
-// sample for sample: before the order jump, across it, after it, and a
-// looped range that starts its music again.
+// sample for sample: before the order jump, across it, after it, and from
+// start frames (12, 228, 380, 384 among 24) where a seek that read the
+// music in other pieces than the straight run rounded samples differently
+// (the player's rounding depends on where each read starts and ends).
 TEST(Timeline, RangeSoundtracksAreSlicesOfTheWholeSoundtrack)
 {
     ScratchDir dir;
-    SF_INFO info;
-    const std::string whole = (dir.path() / "whole.wav").string();
-    ASSERT_EQ(RunVelmora({"--audio", whole}).status, 0);
-    const std::vector<int16_t> all = ReadWav(whole, &info);
-    ASSERT_EQ(info.samplerate, 48000);
-    ASSERT_EQ(all.size(), static_cast<size_t>(FrameTimeMs(kDemoFrames) * 48 * 2));
+    const std::vector<int16_t> all = WholeSoundtrack(dir);
+    ASSERT_FALSE(HasFailure());
+    const std::vector<std::pair<int, int>> ranges = {{100, 150}, {230, 260}, {279, 313}, {300, 418},
+                                                     {12, 418},  {228, 418}, {380, 418}, {384, 418}};
+    for (const auto& [first, last] : ranges)
+        EXPECT_EQ(SamplesApart(all, first, last, (dir.path() / "part.wav").string()), 0)
+            << "--from " << first << " --to " << last;
+}
 
-    for (const auto& [first, last] : std::vector<std::pair<int, int>>{{100, 150}, {230, 260}, {279, 313}, {300, 418}}) {
-        const std::string part = (dir.path() / "part.wav").string();
-        const Result run = RunVelmora({"--audio", part, "--from", std::to_string(first), "--to", std::to_string(last)});
-        ASSERT_EQ(run.status, 0) << run.err;
-        const std::vector<int16_t> samples = ReadWav(part, &info);
-        const size_t begin = static_cast<size_t>(FrameTimeMs(first) * 48 * 2);
-        const size_t end = static_cast<size_t>(FrameTimeMs(last + 1) * 48 * 2);
-        ASSERT_EQ(samples.size(), end - begin) << first << " to " << last;
-        const std::vector<int16_t> slice(all.begin() + static_cast<long>(begin), all.begin() + static_cast<long>(end));
-        EXPECT_TRUE(samples == slice) << "--from " << first << " --to " << last;
-    }
+// Every start frame, to the end of the run, two at a time: 418 runs.
+TEST(Timeline, EveryStartFramesSoundtrackIsASliceOfTheWholeSoundtrack)
+{
+    const char* slow = std::getenv("VELMORA_SLOW_TESTS");
+    if (!slow || std::string(slow) != "1")
+        GTEST_SKIP() << "418 runs of a few seconds of music each: set VELMORA_SLOW_TESTS=1";
+    ScratchDir dir;
+    const std::vector<int16_t> all = WholeSoundtrack(dir);
+    ASSERT_FALSE(HasFailure());
+    std::vector<long> apart(kDemoFrames, 0);
+    auto check = [&](int parity) {
+        const std::string part = (dir.path() / ("part" + std::to_string(parity) + ".wav")).string();
+        for (int first = 1 + parity; first < kDemoFrames; first += 2)
+            apart[static_cast<size_t>(first)] = SamplesApart(all, first, kDemoFrames - 1, part);
+    };
+    std::thread odd(check, 0), even(check, 1);
+    odd.join();
+    even.join();
+    for (int first = 1; first < kDemoFrames; ++first)
+        EXPECT_EQ(apart[static_cast<size_t>(first)], 0) << "--from " << first;
 }
 
 // A clip of one scene lasts exactly that scene's time on the timeline, its

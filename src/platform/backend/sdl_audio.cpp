@@ -2,6 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <atomic>
+#include <cstring>
+#include <new>
+
 #include "platform/backend/library_chatter.h"
 #include "platform/base/log.h"
 
@@ -23,7 +27,17 @@ void ReportNoDevice()
 
 void SdlAudioDevice::Fill(void* self, unsigned char* bytes, int length)
 {
-    static_cast<SdlAudioDevice*>(self)->mix_(reinterpret_cast<int16_t*>(bytes), length / 4);
+    // An exception must not leave SDL's thread, which would end the
+    // program there and then: the device plays silence, and the music is
+    // gone for the run (its player is tried once).
+    try {
+        static_cast<SdlAudioDevice*>(self)->mix_(reinterpret_cast<int16_t*>(bytes), length / 4);
+    } catch (const std::bad_alloc&) {
+        std::memset(bytes, 0, static_cast<size_t>(length));
+        static std::atomic_flag warned = ATOMIC_FLAG_INIT;
+        if (!warned.test_and_set())
+            PlatformWarn("warning: out of memory while mixing the sound; playing on without music");
+    }
 }
 
 int SdlAudioDevice::Open(int preferredRate, PlatformBackend::MixFunction mix)

@@ -25,6 +25,7 @@ constexpr int kMixChunkFrames = 512;
 // device runs meanwhile).
 struct Capture {
     int rate = 0;  // 0: none attached
+    int chunkFrames = 0;
     void (*catchUp)() = nullptr;
 } capture;
 
@@ -303,9 +304,30 @@ namespace {
 int64_t MsToFrames(int64_t ms, int rate) { return ms * rate / 1000; }
 // The rate seeks count frames at: the mixer's, or the default before FSOUND_Init.
 int SeekRate() { return mixRate > 0 ? mixRate : 44100; }
+
+// The lengths of the module's reads in a straight recorded run, up to
+// `frames`: the capture mixes from one catch-up to the next in chunks, and
+// MixSound reads each chunk in pieces of kMixChunkFrames.
+std::vector<int> CapturedReads(int64_t frames, const std::vector<int64_t>& catchUpsMs, int rate)
+{
+    std::vector<int> reads;
+    int64_t from = 0;
+    auto mixTo = [&](int64_t to) {
+        for (; from < to;) {
+            const int64_t chunkEnd = std::min(to, from + capture.chunkFrames);
+            for (int64_t at = from; at < chunkEnd; at += kMixChunkFrames)
+                reads.push_back(static_cast<int>(std::min<int64_t>(kMixChunkFrames, chunkEnd - at)));
+            from = chunkEnd;
+        }
+    };
+    for (const int64_t ms : catchUpsMs)
+        mixTo(std::min(frames, MsToFrames(ms, rate)));
+    mixTo(frames);
+    return reads;
+}
 } // namespace
 
-bool SeekSongTo(MusicModule* song, int64_t ms, const SongJump* jump)
+bool SeekSongTo(MusicModule* song, int64_t ms, const SongJump* jump, const std::vector<int64_t>& catchUpsMs)
 {
     CatchUpCapture();
     Record("SeekSongTo(%s, %lld)", Name(song, "song"), static_cast<long long>(ms));
@@ -320,7 +342,10 @@ bool SeekSongTo(MusicModule* song, int64_t ms, const SongJump* jump)
         moduleJump = {MsToFrames(jump->atMs, rate), jump->order};
     // A recording must hear the very samples of a straight run; a device
     // needs the seek fast.
-    SeekModule(song, MsToFrames(ms, rate), jump ? &moduleJump : nullptr, rate, capture.rate > 0);
+    const bool exact = capture.rate > 0;
+    const int64_t frames = MsToFrames(ms, rate);
+    SeekModule(song, frames, jump ? &moduleJump : nullptr, rate, exact,
+               exact && capture.chunkFrames > 0 ? CapturedReads(frames, catchUpsMs, rate) : std::vector<int>());
     return true;
 }
 
@@ -469,9 +494,10 @@ bool SongPlayerBuilt(MusicModule* song)
 
 void SetSoundCallLog(std::vector<std::string>* log) { callLog = log; }
 
-void AttachSoundCapture(int rate, void (*catchUp)())
+void AttachSoundCapture(int rate, int chunkFrames, void (*catchUp)())
 {
     capture.rate = rate;
+    capture.chunkFrames = chunkFrames;
     capture.catchUp = catchUp;
 }
 

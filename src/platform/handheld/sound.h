@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct MusicModule;
 struct SoundStream;
@@ -36,8 +37,11 @@ struct SongJump {
 };
 // Puts the song where playing it from FMUSIC_PlaySong for `ms`, with `jump`
 // made on its way (null: none), leaves it. To the sample while a recording
-// listens, within a row's rendering otherwise.
-bool SeekSongTo(MusicModule* song, int64_t ms, const SongJump* jump);
+// listens, within a row's rendering otherwise. `catchUpsMs`, ascending: the
+// times after the song started at which a straight run made a sound call
+// or showed a frame (a recording mixes up to each such time), so that a
+// recording's seek renders in the very pieces that run did.
+bool SeekSongTo(MusicModule* song, int64_t ms, const SongJump* jump, const std::vector<int64_t>& catchUpsMs = {});
 // Moves the stream to `ms` after its start.
 bool SeekStreamTo(SoundStream* stream, int64_t ms);
 

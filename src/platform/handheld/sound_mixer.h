@@ -35,8 +35,10 @@ bool PlayedMicroseconds(int64_t* microseconds);
 // Called by a recording. While attached, FSOUND_Init mixes at `rate`
 // whatever the program asks, opens no audio device, and every call that
 // changes what plays first calls `catchUp`, so the change lands on the
-// sample of the time at which the program made it.
-void AttachSoundCapture(int rate, void (*catchUp)());
+// sample of the time at which the program made it. `catchUp` mixes from
+// where it last stopped in MixSound calls of `chunkFrames` (the last one
+// shorter), which an exact seek follows.
+void AttachSoundCapture(int rate, int chunkFrames, void (*catchUp)());
 void DetachSoundCapture();
 
 // Called by PlatformShutdown: closes the device and frees whatever the

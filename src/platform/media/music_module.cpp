@@ -1,6 +1,7 @@
 #include "platform/media/music_module.h"
 
 #include <algorithm>
+#include <new>
 
 #include <libopenmpt/libopenmpt.h>
 
@@ -23,7 +24,8 @@ constexpr size_t kMaxPendingOrders = 64;
 constexpr double kSeekLeadSeconds = 0.25;
 
 // The player for a module's bytes, or null and *problem set to the library's
-// reason.
+// reason. Running out of memory is no fault of the module's: it is thrown
+// as std::bad_alloc, for the program to say so.
 openmpt_module* CreatePlayer(const std::vector<uint8_t>& data, std::string* problem)
 {
     int error = 0;
@@ -31,6 +33,10 @@ openmpt_module* CreatePlayer(const std::vector<uint8_t>& data, std::string* prob
     openmpt_module* player = openmpt_module_create_from_memory2(
         data.data(), data.size(), openmpt_log_func_silent, nullptr, openmpt_error_func_ignore, nullptr, &error,
         &errorMessage, nullptr);
+    if (!player && error == OPENMPT_ERROR_OUT_OF_MEMORY) {
+        openmpt_free_string(errorMessage);
+        throw std::bad_alloc();
+    }
     if (!player) {
         *problem = errorMessage ? errorMessage : "rejected by the player";
         openmpt_free_string(errorMessage);
@@ -98,10 +104,12 @@ bool BuildModulePlayer(MusicModule* module)
     if (module->buildFailed)
         return false;
     std::string problem;
+    // Tried once: a player that cannot be built is not tried again on
+    // every mix.
+    module->buildFailed = true;
     module->player = CreatePlayer(module->bytes, &problem);
+    module->buildFailed = module->player == nullptr;
     if (!module->player) {
-        // The probe accepted the module, so this is rare: most likely memory ran out.
-        module->buildFailed = true;
         PlatformWarn("warning: %s: the music player could not be built (%s); playing without music",
                      module->label.c_str(), problem.c_str());
     } else {
@@ -150,9 +158,46 @@ void DiscardFrames(openmpt_module* player, int64_t frames, int rate)
     }
 }
 
+// Renders and drops the straight play's reads from the start up to
+// `frames`, making the jump where it falls; a read never crosses the jump.
+void DiscardAlong(openmpt_module* player, int64_t frames, const ModuleJump* jump, int rate,
+                  const std::vector<int>& pieces)
+{
+    int16_t buffer[kRenderChunkFrames * 2];
+    std::vector<int16_t> large;
+    int64_t at = 0;
+    bool jumpDone = jump == nullptr || jump->atFrame > frames;
+    size_t next = 0;
+    int64_t pieceLeft = 0;
+    while (at < frames || !jumpDone) {
+        if (!jumpDone && at == jump->atFrame) {
+            openmpt_module_set_position_order_row(player, jump->order, 0);
+            jumpDone = true;
+            if (pieces.empty())
+                pieceLeft = 0;  // the plain reads start again from the jump
+            continue;
+        }
+        if (pieceLeft == 0)
+            pieceLeft = next < pieces.size() ? pieces[next++] : kRenderChunkFrames;
+        int64_t count = std::min(pieceLeft, frames - at);
+        if (!jumpDone)
+            count = std::min(count, jump->atFrame - at);
+        int16_t* out = buffer;
+        if (count > kRenderChunkFrames) {
+            large.resize(static_cast<size_t>(count) * 2);
+            out = large.data();
+        }
+        // A song that has ended stays silent; the jump may still revive it.
+        openmpt_module_read_interleaved_stereo(player, rate, static_cast<size_t>(count), out);
+        at += count;
+        pieceLeft -= count;
+    }
+}
+
 } // namespace
 
-void SeekModule(MusicModule* module, int64_t frames, const ModuleJump* jump, int rate, bool exact)
+void SeekModule(MusicModule* module, int64_t frames, const ModuleJump* jump, int rate, bool exact,
+                const std::vector<int>& pieces)
 {
     const bool jumped = jump && jump->atFrame <= frames;
     if (!module->player) {
@@ -167,16 +212,10 @@ void SeekModule(MusicModule* module, int64_t frames, const ModuleJump* jump, int
         std::string problem;
         openmpt_module* fresh = CreatePlayer(module->bytes, &problem);
         if (!fresh)
-            return;  // out of memory: the old player goes on where it was
+            return;  // refused now, though it was built before: the old player goes on
         openmpt_module_destroy(module->player);
         module->player = fresh;
-        if (jumped) {
-            DiscardFrames(fresh, jump->atFrame, rate);
-            openmpt_module_set_position_order_row(fresh, jump->order, 0);
-            DiscardFrames(fresh, frames - jump->atFrame, rate);
-        } else {
-            DiscardFrames(fresh, frames, rate);
-        }
+        DiscardAlong(fresh, frames, jumped ? jump : nullptr, rate, pieces);
         return;
     }
     // The library seeks to a row start, the one at or after the time asked;

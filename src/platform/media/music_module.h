@@ -25,6 +25,9 @@ struct MusicModule {
 
 // Null and *reason set when the file is missing, unreadable or not an XM
 // module the player accepts; *warning set when it loads but is cut short.
+// Memory running out while the player is built (here, or later in
+// BuildModulePlayer, SetModuleOrder, SeekModule or RenderModule) is thrown
+// as std::bad_alloc: it says nothing about the module.
 // Without buildPlayer the player is left for later: the library's cheap
 // header probe stands in for it, and where the probe refuses, a real build
 // gives the verdict and its reason.
@@ -47,11 +50,14 @@ struct ModuleJump {
 // at `rate`, with `jump` made on its way (null: none), leaves it. Exact: a
 // fresh player renders up to there and discards it, so what follows is the
 // same samples as that straight play, at a cost of about a second per minute
-// of music. Otherwise the library's own seek to the row, then rendering
-// within the row: close to a millisecond and quick enough for a live seek.
-// Before the player is built (nobody has listened yet), only the order jump
-// is kept.
-void SeekModule(MusicModule* module, int64_t frames, const ModuleJump* jump, int rate, bool exact);
+// of music. The player's rounding depends on where each read starts and
+// ends, so the discarding reads are `pieces` long, in order: the reads of
+// the straight play to match (empty: reads of up to 512 frames). Otherwise
+// the library's own seek to the row, then rendering within the row: close to
+// a millisecond and quick enough for a live seek. Before the player is built
+// (nobody has listened yet), only the order jump is kept.
+void SeekModule(MusicModule* module, int64_t frames, const ModuleJump* jump, int rate, bool exact,
+                const std::vector<int>& pieces = {});
 
 // Adds `frames` stereo frames of the module, scaled by its volume, to `mix`.
 // Builds the player on the first call.

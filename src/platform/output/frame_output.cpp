@@ -1,11 +1,13 @@
 #include "platform/output/frame_output.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "platform/base/exit_latch.h"
 #include "platform/base/log.h"
@@ -25,6 +27,7 @@ int lastFrameNumber = -1;  // the number the last presented frame carried
 bool outputFailed = false;
 FILE* checksumOut = nullptr;  // null: stdout
 FrameSink frameSink;
+std::vector<std::filesystem::path> createdDirs;  // by StartFrameOutput, deepest first
 
 // --exit-after 0 stops the run before its first frame.
 void CheckFrameLimit()
@@ -73,19 +76,70 @@ std::string ChecksumLine(int frame, uint64_t hash)
     return line;
 }
 
+bool CheckFrameOutput(const FrameOutputOptions& options, std::string* error)
+{
+    if (options.framesDir.empty())
+        return true;
+    const std::string& dir = options.framesDir;
+    struct stat info;
+    if (stat(dir.c_str(), &info) == 0) {
+        if (!S_ISDIR(info.st_mode)) {
+            *error = "frames directory " + dir + " is not a directory";
+            return false;
+        }
+        if (access(dir.c_str(), W_OK | X_OK) != 0) {
+            *error = "cannot write to frames directory " + dir + ": " + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    if (errno != ENOENT) {
+        *error = "cannot create frames directory " + dir + ": " + std::strerror(errno);
+        return false;
+    }
+    // It will be made: the nearest folder that exists must take it.
+    std::error_code code;
+    std::filesystem::path existing = std::filesystem::absolute(dir, code).lexically_normal();
+    while (existing.has_relative_path() && stat(existing.c_str(), &info) != 0 && errno == ENOENT)
+        existing = existing.parent_path();
+    if (stat(existing.c_str(), &info) != 0) {
+        *error = "cannot create frames directory " + dir + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        *error = "cannot create frames directory " + dir + ": " + existing.string() + " is not a directory";
+        return false;
+    }
+    if (access(existing.c_str(), W_OK | X_OK) != 0) {
+        *error = "cannot create frames directory " + dir + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 bool StartFrameOutput(const FrameOutputOptions& options, std::string* error)
 {
     config = options;
     presentedFrames = 0;
     lastFrameNumber = -1;
     outputFailed = false;
+    createdDirs.clear();
     CheckFrameLimit();
     if (options.framesDir.empty())
         return true;
+    if (!CheckFrameOutput(options, error))
+        return false;
+    // Remembered, so a start-up refused later can take them away again.
     std::error_code code;
+    std::filesystem::path missing = std::filesystem::absolute(options.framesDir, code).lexically_normal();
+    if (missing.filename().empty())
+        missing = missing.parent_path();
+    for (; !missing.empty() && !std::filesystem::exists(missing, code); missing = missing.parent_path())
+        createdDirs.push_back(missing);
     std::filesystem::create_directories(options.framesDir, code);
     if (code) {
         *error = "cannot create frames directory " + options.framesDir + ": " + code.message();
+        RemoveCreatedFramesDirectories();
         return false;
     }
     if (!std::filesystem::is_directory(options.framesDir, code)) {
@@ -99,7 +153,20 @@ bool StartFrameOutput(const FrameOutputOptions& options, std::string* error)
     return true;
 }
 
-void StopFrameOutput() { config = FrameOutputOptions(); }
+void RemoveCreatedFramesDirectories()
+{
+    // Deepest first; only while empty, so nothing anyone put there is lost.
+    for (const std::filesystem::path& dir : createdDirs)
+        if (rmdir(dir.c_str()) != 0)
+            break;
+    createdDirs.clear();
+}
+
+void StopFrameOutput()
+{
+    config = FrameOutputOptions();
+    createdDirs.clear();  // the run that made them owns them now
+}
 
 void FramePresented() { FramePresented(lastFrameNumber + 1); }
 

@@ -16,10 +16,17 @@ struct FrameOutputOptions {
     int exitAfter = -1;      // >= 0: the exit latch is set once this many frames are presented
 };
 
+// Whether framesDir is a writable directory or can be made as one, creating
+// nothing; false and *error set (one line naming the directory and the
+// reason) when not.
+bool CheckFrameOutput(const FrameOutputOptions& options, std::string* error);
 // Called by PlatformStartup. Resets the count, creates framesDir when
 // missing and checks it is a writable directory; false and *error set (one
 // line naming the directory and the reason) when it is not.
 bool StartFrameOutput(const FrameOutputOptions& options, std::string* error);
+// Removes the folders StartFrameOutput created while they are still empty:
+// a start-up refused afterwards leaves nothing behind.
+void RemoveCreatedFramesDirectories();
 // Called by PlatformShutdown: later frames are counted but written nowhere.
 void StopFrameOutput();
 

@@ -1,10 +1,24 @@
 #include "platform/output/picture_png.h"
 
-PngWritten WritePicturePng(const std::string& path, const PictureView& picture, PngTarget target, std::string* error)
+namespace {
+
+PngRowSource RowsOf(const PictureView& picture)
 {
-    const auto row = [&picture](int y, uint8_t* rgb) {
+    return [&picture](int y, uint8_t* rgb) {
         PictureRowToRgb(picture.pixels + static_cast<size_t>(y) * static_cast<size_t>(picture.width), picture.width,
                         rgb);
     };
-    return WriteRgbPng(path, picture.width, picture.height, row, target, error);
+}
+
+} // namespace
+
+PngWritten WritePicturePng(const std::string& path, const PictureView& picture, PngTarget target, std::string* error)
+{
+    return WriteRgbPng(path, picture.width, picture.height, RowsOf(picture), target, error);
+}
+
+PngWritten WriteNewPicturePng(const PngNameSource& nameOf, const PictureView& picture, std::string* chosen,
+                              std::string* error)
+{
+    return WriteNewRgbPng(nameOf, picture.width, picture.height, RowsOf(picture), chosen, error);
 }

@@ -15,11 +15,16 @@
 
 namespace {
 
+// libpng's own handlers print "libpng error: ..." before the jump; the
+// caller says what failed, once, in its own words.
+[[noreturn]] void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnPngWarning(png_structp, png_const_charp) {}
+
 // libpng reports errors by longjmp; this keeps the setjmp frame free of
 // objects with destructors (the row buffer is the caller's).
 bool WritePng(FILE* file, int width, int height, const PngRowSource& rowOf, uint8_t* row, const char** failure)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
@@ -75,18 +80,22 @@ bool TakeFreeName(const std::string& temporary, const std::string& path)
 
 } // namespace
 
-PngWritten WriteRgbPng(const std::string& path, int width, int height, const PngRowSource& rowOf, PngTarget target,
-                       std::string* error)
+namespace {
+
+// Encodes the PNG into a new private file beside `path`: its name, or empty
+// with *error set.
+std::string EncodeBeside(const std::string& path, int width, int height, const PngRowSource& rowOf,
+                         std::string* error)
 {
     // Written to a new hidden file beside the target and renamed, so no
     // half-written file ever carries the final name, nothing planted under a
     // fixed name is written through, and two runs into one folder never
-    // share a temporary. The rename replaces a link at the final name.
+    // share a temporary.
     std::string temporary = TemporaryPatternBeside(path, ".part");
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         *error = "cannot write " + path + ": " + std::strerror(errno);
-        return PngWritten::kNo;
+        return "";
     }
     // mkostemp makes it private.
     fchmod(fd, FrameMode(path));
@@ -95,7 +104,7 @@ PngWritten WriteRgbPng(const std::string& path, int width, int height, const Png
         *error = "cannot write " + path + ": " + std::strerror(errno);
         close(fd);
         unlink(temporary.c_str());
-        return PngWritten::kNo;
+        return "";
     }
     const char* failure = nullptr;
     std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
@@ -108,23 +117,58 @@ PngWritten WriteRgbPng(const std::string& path, int width, int height, const Png
         written = false;
         failure = std::strerror(errno);
     }
-    if (written && target == PngTarget::kReplace && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        written = false;
-        failure = std::strerror(errno);
-    }
-    if (written && target == PngTarget::kNewOnly) {
-        if (!TakeFreeName(temporary, path)) {
-            if (errno == EEXIST) {
-                unlink(temporary.c_str());
-                return PngWritten::kNameTaken;
-            }
-            written = false;
-            failure = std::strerror(errno);
-        }
-    }
     if (!written) {
         unlink(temporary.c_str());
         *error = "cannot write " + path + ": " + failure;
+        return "";
     }
-    return written ? PngWritten::kYes : PngWritten::kNo;
+    return temporary;
+}
+
+} // namespace
+
+PngWritten WriteRgbPng(const std::string& path, int width, int height, const PngRowSource& rowOf, PngTarget target,
+                       std::string* error)
+{
+    if (target == PngTarget::kNewOnly) {
+        std::string chosen;
+        return WriteNewRgbPng([&path](int attempt) { return attempt == 0 ? path : std::string(); }, width, height,
+                              rowOf, &chosen, error);
+    }
+    const std::string temporary = EncodeBeside(path, width, height, rowOf, error);
+    if (temporary.empty())
+        return PngWritten::kNo;
+    // The rename replaces a link at the final name.
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        *error = "cannot write " + path + ": " + std::strerror(errno);
+        unlink(temporary.c_str());
+        return PngWritten::kNo;
+    }
+    return PngWritten::kYes;
+}
+
+PngWritten WriteNewRgbPng(const PngNameSource& nameOf, int width, int height, const PngRowSource& rowOf,
+                          std::string* chosen, std::string* error)
+{
+    const std::string first = nameOf(0);
+    // Encoded once, whatever number of names are taken.
+    const std::string temporary = EncodeBeside(first, width, height, rowOf, error);
+    if (temporary.empty())
+        return PngWritten::kNo;
+    for (int attempt = 0;; ++attempt) {
+        const std::string path = attempt == 0 ? first : nameOf(attempt);
+        if (path.empty())
+            break;
+        if (TakeFreeName(temporary, path)) {
+            *chosen = path;
+            return PngWritten::kYes;
+        }
+        if (errno != EEXIST) {
+            *error = "cannot write " + path + ": " + std::strerror(errno);
+            unlink(temporary.c_str());
+            return PngWritten::kNo;
+        }
+    }
+    unlink(temporary.c_str());
+    return PngWritten::kNameTaken;
 }

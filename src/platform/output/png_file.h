@@ -20,3 +20,12 @@ using PngRowSource = std::function<void(int y, uint8_t* rgb)>;
 // line naming the file and the reason).
 PngWritten WriteRgbPng(const std::string& path, int width, int height, const PngRowSource& rowOf, PngTarget target,
                        std::string* error);
+
+// The names to try in turn, from attempt 0; empty when there are no more.
+using PngNameSource = std::function<std::string(int attempt)>;
+
+// Encodes the PNG once, then gives it the first name nothing holds (*chosen).
+// kNameTaken when every name is taken: nothing written; kNo with *error set
+// (the temporary, and a name that cannot be made, sit beside nameOf(0)).
+PngWritten WriteNewRgbPng(const PngNameSource& nameOf, int width, int height, const PngRowSource& rowOf,
+                          std::string* chosen, std::string* error);

@@ -25,6 +25,7 @@
 #include "platform/output/record_progress.h"
 #include "platform/output/sound_capture.h"
 #include "platform/output/soundtrack_writer.h"
+#include "platform/output/stale_recordings.h"
 #include "platform/base/surface_rgb.h"
 #include "platform/output/video_recorder.h"
 
@@ -66,6 +67,7 @@ struct Session {
     bool silentVideo = false;
     std::string ffmpeg;         // the program's path
     std::string workDir;        // private directory beside the video target
+    int workDirLock = -1;       // held while workDir lives (stale_recordings.h)
     std::string mixTrackPath;   // the soundtrack ffmpeg adds, in workDir
     std::string audioTemp;      // beside the audio target
     VideoRecorder video{InterruptedWhileEncoding};
@@ -198,6 +200,10 @@ void TakeSound(const int16_t* frames, int count)
     std::string reason;
     if (s.failed)
         return;
+    // Past it the header's sizes would wrap: the file would lie about its length.
+    if ((s.mixTrack.IsOpen() && !s.mixTrack.Fits(count)) || (s.audioTrack.IsOpen() && !s.audioTrack.Fits(count)))
+        return Fail("the soundtrack would pass 4 GiB (" + FormatMilliseconds(SoundtrackWriter::kMaxFrames * 1000 / kCaptureRate) +
+                    " at 48 kHz), more than a WAV file can hold");
     if (s.mixTrack.IsOpen() && !s.mixTrack.Write(frames, count, &reason))
         return Fail("writing in " + DirectoryOf(s.videoTarget) + ": " + reason);
     if (s.audioTrack.IsOpen() && !s.audioTrack.Write(frames, count, &reason))
@@ -210,10 +216,22 @@ std::string Subject(const Session& s)
     return s.videoTarget.empty() ? "cannot write " + s.audioTarget : "cannot record " + s.videoTarget;
 }
 
-// A target must name a file in an existing directory, and nothing but a
+// Whether making framesDir makes dir too.
+bool WillBeMadeFor(const std::string& dir, const std::string& framesDir)
+{
+    if (framesDir.empty())
+        return false;
+    std::error_code ignored;
+    const fs::path made = fs::absolute(framesDir, ignored).lexically_normal();
+    const fs::path wanted = fs::absolute(dir, ignored).lexically_normal();
+    const auto [end, unused] = std::mismatch(wanted.begin(), wanted.end(), made.begin(), made.end());
+    return end == wanted.end();
+}
+
+// A target must name a file in an existing directory (or one --frames makes), and nothing but a
 // regular file may be there already (not a directory, a device, a pipe).
 // *reason completes "cannot record TARGET: ".
-bool CheckTarget(const std::string& path, std::string* reason)
+bool CheckTarget(const std::string& path, const std::string& framesDir, std::string* reason)
 {
     struct stat info;
     const bool exists = stat(path.c_str(), &info) == 0;
@@ -227,6 +245,8 @@ bool CheckTarget(const std::string& path, std::string* reason)
     }
     const std::string dir = DirectoryOf(path);
     if (stat(dir.c_str(), &info) != 0) {
+        if (errno == ENOENT && WillBeMadeFor(dir, framesDir))
+            return true;
         *reason = "directory " + dir + ": " + std::strerror(errno);
         return false;
     }
@@ -239,23 +259,8 @@ bool CheckTarget(const std::string& path, std::string* reason)
 
 bool StartVideo(Session& s, std::string* error)
 {
-    std::string reason;
-    if (!CheckTarget(s.videoTarget, &reason)) {
-        *error = "cannot record " + s.videoTarget + ": " + reason;
-        return false;
-    }
     s.format = RecordFormatFor(s.videoTarget);
-    if (!s.format) {
-        *error = "cannot record " + s.videoTarget + ": the file name must end in " + RecordExtensions();
-        return false;
-    }
     const std::string ffmpeg = FindProgram("ffmpeg");
-    if (ffmpeg.empty()) {
-        *error = "cannot record " + s.videoTarget +
-                 ": the ffmpeg program is not on PATH (install the ffmpeg package, e.g. "
-                 "'sudo apt-get install ffmpeg')";
-        return false;
-    }
     std::string pattern = TemporaryPatternBeside(s.videoTarget, ".recording");
     if (!mkdtemp(pattern.data())) {
         *error = "cannot record " + s.videoTarget + ": cannot create a file in " + DirectoryOf(s.videoTarget) + ": " +
@@ -263,6 +268,12 @@ bool StartVideo(Session& s, std::string* error)
         return false;
     }
     s.workDir = pattern;
+    s.workDirLock = LockRecordingFolder(s.workDir);
+    // Only a killed recording leaves its folder: the next one beside it
+    // clears it away.
+    for (const std::string& stale : RemoveStaleRecordingFolders(TemporaryPatternBeside(s.videoTarget, ".recording"),
+                                                                s.workDir))
+        PlatformWarn("removed %s, left by a recording that was killed", stale.c_str());
     s.mixTrackPath = s.workDir + "/soundtrack.wav";
     std::string openReason;
     if (!s.silentVideo && !s.mixTrack.Open(s.mixTrackPath, kCaptureRate, &openReason)) {
@@ -276,18 +287,7 @@ bool StartVideo(Session& s, std::string* error)
 bool StartSoundtrack(Session& s, std::string* error)
 {
     const std::string& target = s.audioTarget;
-    std::string extension = fs::path(target).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension != ".wav") {
-        *error = "cannot write " + target + ": the soundtrack is written as WAV; name a file ending in .wav";
-        return false;
-    }
     std::string reason;
-    if (!CheckTarget(target, &reason)) {
-        *error = "cannot write " + target + ": " + reason;
-        return false;
-    }
     std::string pattern = TemporaryPatternBeside(target, ".part");
     const int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -320,6 +320,8 @@ void EndSession()
         s.audioTrack.Close(&unused);
     if (!s.workDir.empty())
         fs::remove_all(s.workDir, ignored);
+    if (s.workDirLock >= 0)
+        close(s.workDirLock);
     if (!s.audioTemp.empty())
         fs::remove(s.audioTemp, ignored);
     s.progress.Clear();
@@ -448,10 +450,63 @@ void ShowProgress(bool now)
 
 } // namespace
 
+bool CheckRecording(const RecordingOptions& options, const std::string& framesDir, std::string* error)
+{
+    const std::string& video = options.videoPath;
+    const std::string& audio = options.audioPath;
+    if (!video.empty() && !audio.empty() && SameOutputFile(video, audio)) {
+        *error = "cannot record " + video + ": --audio " + audio + " names the same file";
+        return false;
+    }
+    std::string frames = framesDir;
+    while (frames.size() > 1 && frames.back() == '/')
+        frames.pop_back();
+    for (const std::string* target : {&video, &audio}) {
+        if (!target->empty() && !frames.empty() && SameOutputFile(*target, frames)) {
+            *error = (target == &video ? "cannot record " : "cannot write ") + *target + ": --frames " + framesDir +
+                     " names the same path";
+            return false;
+        }
+    }
+    std::string reason;
+    if (!audio.empty()) {
+        std::string extension = fs::path(audio).extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (extension != ".wav") {
+            *error = "cannot write " + audio + ": the soundtrack is written as WAV; name a file ending in .wav";
+            return false;
+        }
+        if (!CheckTarget(audio, framesDir, &reason)) {
+            *error = "cannot write " + audio + ": " + reason;
+            return false;
+        }
+    }
+    if (!video.empty()) {
+        if (!CheckTarget(video, framesDir, &reason)) {
+            *error = "cannot record " + video + ": " + reason;
+            return false;
+        }
+        if (!RecordFormatFor(video)) {
+            *error = "cannot record " + video + ": the file name must end in " + RecordExtensions();
+            return false;
+        }
+        if (FindProgram("ffmpeg").empty()) {
+            *error = "cannot record " + video +
+                     ": the ffmpeg program is not on PATH (install the ffmpeg package, e.g. "
+                     "'sudo apt-get install ffmpeg')";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool StartRecording(const RecordingOptions& options, std::string* error)
 {
     if (options.videoPath.empty() && options.audioPath.empty())
         return true;
+    if (!CheckRecording(options, "", error))
+        return false;
     session = std::make_unique<Session>();
     Session& s = *session;
     s.videoTarget = options.videoPath;
@@ -461,11 +516,6 @@ bool StartRecording(const RecordingOptions& options, std::string* error)
     s.silentVideo = options.silentVideo;
     s.expectedFrames = options.expectedFrames;
     s.startTime = ClockNow();
-    if (!s.videoTarget.empty() && !s.audioTarget.empty() && SameOutputFile(s.videoTarget, s.audioTarget)) {
-        *error = "cannot record " + s.videoTarget + ": --audio " + s.audioTarget + " names the same file";
-        EndSession();
-        return false;
-    }
     if ((!s.audioTarget.empty() && !StartSoundtrack(s, error)) || (!s.videoTarget.empty() && !StartVideo(s, error))) {
         EndSession();
         return false;

@@ -33,6 +33,12 @@ struct RecordingOptions {
     int expectedFrames = 0;  // frames the run will present, for the progress line; 0: unknown
 };
 
+// Every check StartRecording makes before it creates a file: the targets
+// (framesDir, about to be made by --frames, counts as there and may not be
+// a target), their extensions, ffmpeg. Nothing asked: true. False and
+// *error set (one line) otherwise.
+bool CheckRecording(const RecordingOptions& options, const std::string& framesDir, std::string* error);
+
 // Called by PlatformStartup on a headless run, after the exit signals are
 // installed (from its first temporary file on, a recording cleans up after
 // every terminating signal). Checks the targets and ffmpeg, creates the temporary

@@ -30,21 +30,21 @@ std::string SaveScreenshot(const uint8_t* surface, int frame, const std::string&
 {
     const ExitSignalHold hold;  // no temporary left behind by a signal
     const PictureView* picture = surface == DisplaySurface() ? ShownPicture() : nullptr;
-    for (int take = 1; take <= kMaxTakes; take++) {
-        const std::string path = NameFor(directory, frame, take);
-        std::string error;
-        const PngWritten written = picture ? WritePicturePng(path, *picture, PngTarget::kNewOnly, &error)
-                                           : WriteSurfacePng(path, surface, PngTarget::kNewOnly, &error);
-        switch (written) {
-        case PngWritten::kYes:
-            PlatformWarn("saved the picture as %s", path.c_str());
-            return path;
-        case PngWritten::kNameTaken:
-            continue;
-        case PngWritten::kNo:
-            PlatformWarn("warning: %s; the picture was not saved", error.c_str());
-            return std::string();
-        }
+    const auto nameOf = [&](int attempt) {
+        return attempt < kMaxTakes ? NameFor(directory, frame, attempt + 1) : std::string();
+    };
+    std::string path, error;
+    const PngWritten written = picture ? WriteNewPicturePng(nameOf, *picture, &path, &error)
+                                       : WriteNewSurfacePng(nameOf, surface, &path, &error);
+    switch (written) {
+    case PngWritten::kYes:
+        PlatformWarn("saved the picture as %s", path.c_str());
+        return path;
+    case PngWritten::kNameTaken:
+        break;
+    case PngWritten::kNo:
+        PlatformWarn("warning: %s; the picture was not saved", error.c_str());
+        return std::string();
     }
     PlatformWarn("warning: %s and the %d names after it are taken; the picture was not saved",
                  NameFor(directory, frame, 1).c_str(), kMaxTakes - 1);

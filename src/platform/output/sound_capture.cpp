@@ -30,7 +30,7 @@ void StartSoundCapture(SoundSink sink)
     capture.startTime = ClockNow();
     capture.frames = 0;
     capture.buffer.resize(static_cast<size_t>(kCaptureChunkFrames) * 2);
-    AttachSoundCapture(kCaptureRate, CatchUpSoundCapture);
+    AttachSoundCapture(kCaptureRate, kCaptureChunkFrames, CatchUpSoundCapture);
 }
 
 void CatchUpSoundCapture()

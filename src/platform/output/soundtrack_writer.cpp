@@ -56,6 +56,10 @@ bool SoundtrackWriter::Write(const int16_t* frames, int count, std::string* erro
 {
     if (!file_)
         return false;
+    if (!Fits(count)) {
+        *error = "past 4 GiB, more than a WAV file can hold";
+        return false;
+    }
     const sf_count_t written = sf_writef_short(file_, frames, count);
     frames_ += written > 0 ? written : 0;
     if (written != count) {

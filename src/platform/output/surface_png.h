@@ -12,3 +12,7 @@ bool WriteSurfacePng(const std::string& path, const uint8_t* surface, std::strin
 
 // kNameTaken only for kNewOnly: nothing written; kNo with *error set.
 PngWritten WriteSurfacePng(const std::string& path, const uint8_t* surface, PngTarget target, std::string* error);
+
+// Encoded once, then named the first free of nameOf's names (png_file.h).
+PngWritten WriteNewSurfacePng(const PngNameSource& nameOf, const uint8_t* surface, std::string* chosen,
+                              std::string* error);

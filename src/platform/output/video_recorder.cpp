@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/display_layout.h"
+#include "platform/base/printable.h"
 #include "platform/output/raw_frame_stream.h"
 
 namespace {
@@ -16,10 +17,14 @@ namespace {
 constexpr int kLogLinesShown = 12;
 constexpr const char* kProgressPeriod = "0.25";
 
+// ffmpeg reads anything before a colon as a protocol ("2026-12-13T09:11/",
+// "pipe:"): every path goes through its file protocol, so a file it is.
+std::string FileUrl(const std::string& path) { return "file:" + path; }
+
 std::vector<std::string> CommonArguments(const std::string& ffmpeg, const std::string& progressFile)
 {
     return {ffmpeg, "-hide_banner", "-nostdin",          "-nostats", "-loglevel", "error",
-            "-y",   "-progress",    progressFile, "-stats_period", kProgressPeriod};
+            "-y",   "-progress",    FileUrl(progressFile), "-stats_period", kProgressPeriod};
 }
 
 void Append(std::vector<std::string>& to, const std::vector<std::string>& more)
@@ -27,7 +32,8 @@ void Append(std::vector<std::string>& to, const std::vector<std::string>& more)
     to.insert(to.end(), more.begin(), more.end());
 }
 
-// The last lines of ffmpeg's messages, each on a line of its own.
+// The last lines of ffmpeg's messages, each on a line of its own, with
+// control characters shown as '?'.
 std::string LastLines(const std::string& text)
 {
     std::istringstream log(text);
@@ -38,7 +44,7 @@ std::string LastLines(const std::string& text)
     std::string tail;
     const size_t first = lines.size() > kLogLinesShown ? lines.size() - kLogLinesShown : 0;
     for (size_t i = first; i < lines.size(); i++)
-        tail += "ffmpeg: " + lines[i] + "\n";
+        tail += "ffmpeg: " + Printable(lines[i]) + "\n";  // it quotes paths and file contents
     return tail;
 }
 
@@ -73,7 +79,7 @@ std::vector<std::string> ContainerArguments(const RecordFormat& format, const st
     std::vector<std::string> args;
     if (std::string(format.container) == "mp4")
         args = {"-movflags", "+faststart"};
-    Append(args, {"-f", format.container, output});
+    Append(args, {"-f", format.container, FileUrl(output)});
     return args;
 }
 
@@ -130,7 +136,7 @@ bool VideoRecorder::Start(const std::string& ffmpeg, const VideoSettings& settin
     if (settings.soundtrackWav.empty())
         Append(args, ContainerArguments(*settings.format, encoded_));
     else
-        Append(args, {"-f", "matroska", encoded_});
+        Append(args, {"-f", "matroska", FileUrl(encoded_)});
     if (!ffmpeg_.Start(args, true, error))
         return false;
     const std::string header = RawFrameStreamHeader(width, height, pixels, kRecordFrameMs);
@@ -176,7 +182,7 @@ VideoRecorder::Outcome VideoRecorder::Finish(std::string* error)
         return Outcome::kOk;
 
     std::vector<std::string> args = CommonArguments(program_, muxProgress_);
-    Append(args, {"-i", encoded_, "-i", settings_.soundtrackWav, "-map", "0:v", "-map", "1:a", "-c:v", "copy"});
+    Append(args, {"-i", FileUrl(encoded_), "-i", FileUrl(settings_.soundtrackWav), "-map", "0:v", "-map", "1:a", "-c:v", "copy"});
     Append(args, settings_.format->audioCodec);
     Append(args, ContainerArguments(*settings_.format, output_));
     if (!ffmpeg_.Start(args, false, error))

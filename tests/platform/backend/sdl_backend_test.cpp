@@ -3,11 +3,14 @@
 
 #include <SDL2/SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <thread>
 #include <cstdlib>
+#include <new>
 
+#include "platform/backend/sdl_audio.h"
 #include "platform/base/exit_latch.h"
 #include "platform/handheld/clock.h"
 #include "platform/handheld/gx.h"
@@ -287,4 +290,35 @@ TEST(WindowSignals, SignalsStayOursWithSdlRunningAndAreRestoredAfter)
     sigaction(SIGINT, nullptr, &current);
     EXPECT_EQ(current.sa_handler, SIG_DFL);
     std::signal(SIGINT, previous);
+}
+
+namespace {
+
+std::atomic<int> throwingMixes{0};
+
+void MixThatRunsOutOfMemory(int16_t*, int)
+{
+    throwingMixes++;
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+// Memory running out while SDL's audio thread mixes must not end the
+// program there (an exception leaving that thread would): the device plays
+// silence and says so once, however often it happens.
+TEST(SdlAudio, OutOfMemoryWhileMixingIsSilenceAndOneWarning)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    testing::internal::CaptureStderr();
+    {
+        SdlAudioDevice device;
+        ASSERT_GT(device.Open(48000, MixThatRunsOutOfMemory), 0);
+        // The dummy device asks every buffer (about 21 ms): several asks.
+        for (int i = 0; i < 200 && throwingMixes < 3; ++i)
+            SDL_Delay(10);
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_GE(throwingMixes.load(), 3);
+    EXPECT_EQ(err, "velmora: warning: out of memory while mixing the sound; playing on without music\n");
 }

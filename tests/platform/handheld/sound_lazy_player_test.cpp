@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -290,9 +291,9 @@ size_t AddressSpaceBytes()
 }
 
 // Exit codes of the child below.
-enum LateFailure { kSilentWithOneWarning = 0, kNotLoaded, kBuiltAnyway, kNotSilent, kWarnings, kStillHasPosition };
+enum LateFailure { kThrownOnceThenSilent = 0, kNotLoaded, kBuiltAnyway, kNotSilent, kWarnings, kStillHasPosition, kNotThrown };
 
-LateFailure BuildPlayerWithoutMemory(const char* label)
+LateFailure BuildPlayerWithoutMemory()
 {
     FSOUND_Init(22050, 16, 0);
     MusicModule* song = FMUSIC_LoadSong(kMusicPath);
@@ -308,7 +309,13 @@ LateFailure BuildPlayerWithoutMemory(const char* label)
     getrlimit(RLIMIT_AS, &limit);
     const rlimit tight = {AddressSpaceBytes() + (64u << 10), limit.rlim_max};
     setrlimit(RLIMIT_AS, &tight);
-    MixSound(out.data(), 4410);
+    bool thrown = false;
+    try {
+        MixSound(out.data(), 4410);
+    } catch (const std::bad_alloc&) {
+        thrown = true;
+    }
+    std::fill(out.begin(), out.end(), 1);
     MixSound(out.data(), 4410);
     const int position = SongOrderPosition(song);
     const bool built = SongPlayerBuilt(song);
@@ -317,13 +324,13 @@ LateFailure BuildPlayerWithoutMemory(const char* label)
     std::string messages(static_cast<size_t>(std::ftell(captured)), '\0');
     std::rewind(captured);
     messages.resize(std::fread(messages.data(), 1, messages.size(), captured));
+    if (!thrown)
+        return kNotThrown;
     if (built)
         return kBuiltAnyway;
     if (std::count(out.begin(), out.end(), 0) != static_cast<long>(out.size()))
         return kNotSilent;
-    const std::string expected = std::string("warning: ") + label + ": the music player could not be built (";
-    if (std::count(messages.begin(), messages.end(), '\n') != 1 || messages.find(expected) == std::string::npos ||
-        messages.find("; playing without music") == std::string::npos) {
+    if (!messages.empty()) {
         std::fprintf(stderr, "%s", messages.c_str());
         return kWarnings;
     }
@@ -331,14 +338,16 @@ LateFailure BuildPlayerWithoutMemory(const char* label)
         return kStillHasPosition;
     FMUSIC_FreeSong(song);
     FSOUND_Close();
-    return kSilentWithOneWarning;
+    return kThrownOnceThenSilent;
 }
 
 } // namespace
 
 // The probe and the build agree on every module tried, but a build can still
-// fail for want of memory: then the song warns once and plays silent.
-TEST_F(LazyPlayerTest, PlayerThatCannotBeBuiltLaterWarnsOnceAndPlaysSilent)
+// fail for want of memory. That is no fault of the module's: it is thrown as
+// std::bad_alloc for the program to report (or for the audio device to play
+// silence), once; the song then plays silent without trying again.
+TEST_F(LazyPlayerTest, PlayerThatCannotBeBuiltForMemoryThrowsOnceThenPlaysSilent)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
@@ -350,8 +359,6 @@ TEST_F(LazyPlayerTest, PlayerThatCannotBeBuiltLaterWarnsOnceAndPlaysSilent)
     std::vector<uint8_t> module = TinyXm(4);
     module.resize(module.size() + (8u << 20));
     WriteBytes(MusicFile(), module);
-    const std::string label = std::string(kMusicPath) + " (" + MusicFile() + ")";
-    EXPECT_EXIT(std::_Exit(BuildPlayerWithoutMemory(label.c_str())), testing::ExitedWithCode(kSilentWithOneWarning),
-                "");
+    EXPECT_EXIT(std::_Exit(BuildPlayerWithoutMemory()), testing::ExitedWithCode(kThrownOnceThenSilent), "");
     GTEST_FLAG_SET(death_test_style, style);
 }

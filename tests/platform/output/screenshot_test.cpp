@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "platform/handheld/gx.h"
@@ -95,4 +98,64 @@ TEST(Screenshot, APictureOnScreenIsSavedInsteadOfTheSurface)
     EXPECT_EQ(SaveScreenshot(DisplaySurface(), 10, dir), dir + "/velmora-0010.png");
     const std::vector<uint8_t> surface(DisplaySurface(), DisplaySurface() + kDisplayBytes);
     EXPECT_EQ(ReadAll(scratch / "velmora-0010.png"), PngOf(surface, scratch)) << "the surface after GXEndDraw";
+}
+
+// With many names taken the picture is still encoded once: one temporary
+// file is made in the folder, then the free names are tried by renaming it,
+// so the player does not stall for a re-encode per taken name. With every
+// name taken, nothing is left and it says so.
+TEST(Screenshot, ManyTakenNamesCostOneEncode)
+{
+    ScratchDir scratch("shots");
+    const std::string dir = scratch.path().string();
+    WriteAll(scratch / "velmora-0384.png", "taken");
+    for (int take = 2; take <= 998; ++take)
+        WriteAll(scratch / ("velmora-0384-" + std::to_string(take) + ".png"), "taken");
+    const std::vector<uint8_t> surface = Surface(0x55);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, dir.c_str(), IN_CREATE), 0);
+    EXPECT_EQ(SaveScreenshot(surface.data(), 384, dir), dir + "/velmora-0384-999.png");
+    int created = 0;
+    alignas(inotify_event) char events[64 * 1024];
+    for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;)
+        for (char* at = events; at < events + got; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+            ++created;
+    close(watch);
+    // The temporary, and its final name (a rename shows as no creation; a
+    // link, where renames cannot refuse to replace, as one).
+    EXPECT_LE(created, 2);
+    EXPECT_GE(created, 1);
+    EXPECT_EQ(ReadAll(scratch / "velmora-0384-999.png"), PngOf(surface, scratch));
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SaveScreenshot(surface.data(), 384, dir), "");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("velmora-0384.png and the 998 names after it are taken"), std::string::npos) << err;
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), {}), 999) << "no temporary left";
+}
+
+// A write that fails mid-way (here the file-size limit, as a full disk
+// would) is one warning in our words; libpng's own "libpng error" line
+// stays unprinted, and no temporary is left.
+TEST(Screenshot, AFailedWriteIsOneWarningWithoutTheLibrarysOwn)
+{
+    ScratchDir scratch("shots");
+    std::vector<uint8_t> surface(kDisplayBytes);
+    for (size_t i = 0; i < surface.size(); ++i)
+        surface[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);  // noise: no small PNG
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const rlimit tight = {4096, saved.rlim_max};
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    testing::internal::CaptureStderr();
+    const std::string saved_as = SaveScreenshot(surface.data(), 9, scratch.path().string());
+    const std::string err = testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(saved_as, "");
+    EXPECT_EQ(err, "velmora: warning: cannot write " + scratch / "velmora-0009.png" +
+                       ": File too large; the picture was not saved\n");
+    EXPECT_TRUE(fs::is_empty(scratch.path()));
 }
