@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -60,6 +61,10 @@ bool SetEnvironmentValue(const char* name) { return SDL_getenv(name) && *SDL_get
 // cannot be reached. A driver the user names is used as is.
 bool StartVideo(std::string* error)
 {
+    // Set but empty names nothing; SDL would still let it override the
+    // driver chosen below and probe every driver it has.
+    if (SDL_getenv("SDL_VIDEODRIVER") && !SetEnvironmentValue("SDL_VIDEODRIVER"))
+        unsetenv("SDL_VIDEODRIVER");
     if (SetEnvironmentValue("SDL_VIDEODRIVER")) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
             return true;
@@ -172,7 +177,7 @@ bool SdlBackend::Open(std::string* error)
         return false;
     // With no display to reach SDL falls back on drivers that show nothing;
     // a run there would play to no one. Only a user who names one gets it.
-    if (!SDL_getenv("SDL_VIDEODRIVER") && IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+    if (!SetEnvironmentValue("SDL_VIDEODRIVER") && IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
         *error = std::string("cannot open a display: none found (SDL offers only its ") +
                  SDL_GetCurrentVideoDriver() + " driver)";
         return false;
@@ -520,6 +525,12 @@ void SdlBackend::Sleep(uint32_t ms)
 }
 
 } // namespace
+
+bool DisplayIsNamed()
+{
+    return SetEnvironmentValue("DISPLAY") || SetEnvironmentValue("WAYLAND_DISPLAY") ||
+           SetEnvironmentValue("SDL_VIDEODRIVER");
+}
 
 std::unique_ptr<PlatformBackend> OpenSdlBackend(const SdlBackendOptions& options, std::string* error)
 {
