@@ -15,6 +15,38 @@ VELMORA_TEST_PACKAGES=(xvfb openbox xdotool x11-apps x11-utils)
 # browser its tests drive. Node and npm come with emscripten unless present.
 VELMORA_WEB_PACKAGES=(emscripten dpkg-dev python3 chromium)
 
+# How long to wait for another apt or dpkg (an unattended upgrade, a second
+# terminal) to finish before giving up.
+VELMORA_APT_WAIT_SECONDS=${VELMORA_APT_WAIT_SECONDS:-900}
+
+# apt-get with the arguments after the first, run through the first ("sudo",
+# or "" as root), waiting while another apt holds a lock rather than failing
+# at once. dpkg's lock is waited for by apt itself; the lock of the package
+# lists (apt-get update) is not, so a refusal naming a lock is tried again
+# every few seconds. Other failures are shown as they are.
+velmora_apt_get() {
+    local sudo=$1 log status waited=0 said=""
+    shift
+    log=$(mktemp)
+    while :; do
+        status=0
+        $sudo env DEBIAN_FRONTEND=noninteractive \
+            apt-get -o DPkg::Lock::Timeout="$VELMORA_APT_WAIT_SECONDS" "$@" 2>"$log" || status=$?
+        if [ "$status" -eq 0 ] || ! grep -qE 'Could not get lock|Unable to lock|Unable to acquire the dpkg' "$log" ||
+            [ "$waited" -ge "$VELMORA_APT_WAIT_SECONDS" ]; then
+            cat "$log" >&2
+            rm -f "$log"
+            return "$status"
+        fi
+        if [ -z "$said" ]; then
+            echo "Waiting for another apt or dpkg to finish (up to $VELMORA_APT_WAIT_SECONDS s)..." >&2
+            said=1
+        fi
+        sleep 3
+        waited=$((waited + 3))
+    done
+}
+
 # Arguments: further packages this caller needs.
 velmora_install_deps() {
     local missing=() p
@@ -34,8 +66,8 @@ velmora_install_deps() {
         fi
     fi
     echo "Installing: ${missing[*]}"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+    velmora_apt_get "$sudo" update -qq
+    velmora_apt_get "$sudo" install -y -qq "${missing[@]}"
 }
 
 # Runs a command as root: directly or through sudo; otherwise says what to run.
@@ -67,6 +99,8 @@ velmora_install_web_deps() {
             list=/etc/apt/sources.list.d/velmora-deb-src.list
             grep -h '^deb ' /etc/apt/sources.list 2>/dev/null | sed 's/^deb /deb-src /' | velmora_as_root tee "$list" >/dev/null
         fi
-        velmora_as_root apt-get update -qq
+        local sudo=""
+        [ "$(id -u)" -eq 0 ] || sudo=sudo
+        velmora_apt_get "$sudo" update -qq
     fi
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/timeline.h"
+#include "app/typing_distance.h"
 #include "platform/base/printable.h"
 #include "platform/output/video_layout.h"
 #include "remaster/remaster_view.h"
@@ -159,7 +160,8 @@ const OptionEntry kOptions[] = {
      [](ParseState& s, const std::string& v) { return ReadFrame("--from", v, s.options().fromFrame); }},
     {"--to", 0, "F", "show frames up to F, inclusive (0 to 418)",
      [](ParseState& s, const std::string& v) { return ReadFrame("--to", v, s.options().toFrame); }},
-    {"--loop", 0, nullptr, "after the last frame, play again from the first (the intro, or --from or --scene), until quit",
+    {"--loop", 0, nullptr, "after the last frame, play again from the first (the intro, or --from or --scene), until quit; without "
+     "a display (--headless, --checksums, --frames, --record, --audio) only with --exit-after",
      [](ParseState& s, const std::string&) { s.options().loop = true; return std::string(); }},
     {"--verbose", 0, nullptr,
      "say on stderr which display, drivers, audio device and rates the run uses, and how far the last frame "
@@ -245,21 +247,47 @@ const OptionEntry* FindShort(const std::string& arg)
     return nullptr;
 }
 
+// The one option a typo most likely meant: a letter or two off (one for
+// short names, so "--r" is no one's typo), and nearer than any other.
+const OptionEntry* NearestOption(const std::string& name)
+{
+    const size_t typed = name.size() - 2;
+    const int allowed = typed >= 7 ? 2 : typed >= 3 ? 1 : 0;
+    const OptionEntry* nearest = nullptr;
+    int best = allowed + 1;
+    bool tie = false;
+    for (const OptionEntry& option : kOptions) {
+        const int distance = TypingDistance(name.substr(2), option.name + 2);
+        if (distance < best) {
+            nearest = &option;
+            best = distance;
+            tie = false;
+        } else if (distance == best) {
+            tie = true;
+        }
+    }
+    return tie ? nullptr : nearest;
+}
+
 // Names must be given in full, so an option added later can never make a
-// script's abbreviation ambiguous; a unique prefix earns a hint.
+// script's abbreviation ambiguous; a unique prefix or a near miss earns a hint.
 std::string UnknownOption(const std::string& name)
 {
     std::string message = "unknown option '" + name + "'";
+    if (!LooksLikeOption(name))
+        return message;
     const OptionEntry* match = nullptr;
     int matches = 0;
     for (const OptionEntry& option : kOptions) {
-        if (LooksLikeOption(name) && std::string(option.name).compare(0, name.size(), name) == 0) {
+        if (std::string(option.name).compare(0, name.size(), name) == 0) {
             match = &option;
             ++matches;
         }
     }
     if (matches == 1)
-        message += std::string(" (options are not abbreviated: did you mean '") + match->name + "'?)";
+        return message + " (options are not abbreviated: did you mean '" + match->name + "'?)";
+    if (const OptionEntry* nearest = NearestOption(name))
+        return message + " (did you mean '" + nearest->name + "'?)";
     return message;
 }
 
@@ -313,6 +341,9 @@ ParsedCommandLine CheckCombinations(ParseState& state)
                     std::to_string(options.FirstFrame()));
     if (options.loop && records && options.exitAfter < 0)
         return Fail(std::string(recordOption) + " with --loop would never end; add --exit-after N");
+    // Unpaced and with no one to press Escape, a headless loop only fills the disk.
+    if (options.loop && options.RunsHeadless() && options.exitAfter < 0)
+        return Fail(std::string(HeadlessBecauseOf(options)) + " with --loop would never end; add --exit-after N");
     if (options.window && options.headless)
         return Fail("--window and --headless cannot be combined");
     if (options.window && options.fullscreen)
@@ -497,8 +528,9 @@ const char* UsageText()
                  "ends the options.\n"
                  "Frames are numbered from 0: 0 to 138 the intro, 139 to 418 the scenes.\n"
                  "A recording follows the demo's own clock: the whole run lasts 76.191 s.\n"
-                 "With no options and no display, velmora records velmora.mp4 in the current\n"
-                 "directory instead.\n"
+                 "With no options and no display at all, velmora records velmora.mp4 in the\n"
+                 "current directory instead (velmora-2.mp4, ... when that name is taken); a\n"
+                 "display that is named but cannot be opened is an error.\n"
                  "Exit status: 0 when the demo ends or is quit, 1 when no display can be\n"
                  "opened or an output could not be written, 2 for a bad command line, a\n"
                  "missing data root, an unusable --frames directory or recording target, or\n"

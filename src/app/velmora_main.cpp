@@ -12,6 +12,7 @@
 
 #include "app/app.h"
 #include "app/bench_report.h"
+#include "app/fallback_recording.h"
 #include "app/remaster_bench.h"
 #include "app/remaster_show.h"
 #include "app/intro.h"
@@ -31,7 +32,6 @@ namespace {
 constexpr int kExitBadSetUp = 2;
 constexpr int kExitFailed = 1;
 constexpr int kExitSignalBase = 128;  // the shell's convention: 128 + signal number
-constexpr const char* kFallbackRecording = "velmora.mp4";
 
 // A bad command line: the usage hint follows.
 int Refuse(const std::string& message)
@@ -218,11 +218,18 @@ int Run(int argc, const char* const* argv)
 
     PlatformOptions platform = ToPlatformOptions(options);
     PlatformStartupResult started = PlatformStartup(platform);
+    // Nothing asked for a screen in particular and there is none: give the
+    // demo as a video. A display that is named but fails is the user's to fix.
     if (started == PlatformStartupResult::kNoDisplay && argc <= 1) {
-        // Nothing asked for a screen in particular: give the demo as a video.
-        const std::string target = std::filesystem::absolute(kFallbackRecording, error).string();
-        std::fprintf(stderr, "velmora: %s; recording the demo to %s instead\n", Printable(PlatformError()).c_str(),
-                     Printable(target).c_str());
+        const std::string target = FreeFallbackRecording();
+        if (target.empty()) {
+            std::fprintf(stderr, "velmora: %s; velmora.mp4 and velmora-2.mp4 to velmora-%d.mp4 are all taken here, "
+                         "so nothing is recorded\n", Printable(PlatformError()).c_str(), kFallbackRecordingTries);
+            return kExitFailed;
+        }
+        const bool renamed = std::filesystem::path(target).filename() != "velmora.mp4";
+        std::fprintf(stderr, "velmora: %s; recording the demo to %s instead%s\n", Printable(PlatformError()).c_str(),
+                     Printable(target).c_str(), renamed ? " (velmora.mp4 is already there)" : "");
         PlatformShutdown();
         platform.headless = true;
         platform.recordPath = target;
@@ -232,6 +239,7 @@ int Run(int argc, const char* const* argv)
     case PlatformStartupResult::kOk:
         return Play(options);
     case PlatformStartupResult::kNoDisplay:
+    case PlatformStartupResult::kDisplayUnreachable:
         std::fprintf(stderr,
                      "velmora: %s; run 'velmora --headless' to play without a display, or 'velmora --record "
                      "FILE.mp4' for a video\n",

@@ -109,7 +109,11 @@ PlatformStartupResult PlatformStartup(const PlatformOptions& options)
     if (!backend) {
         BackToDefaults();
         lastError = error;
+#ifdef __EMSCRIPTEN__
         return PlatformStartupResult::kNoDisplay;
+#else
+        return DisplayIsNamed() ? PlatformStartupResult::kDisplayUnreachable : PlatformStartupResult::kNoDisplay;
+#endif
     }
     UseBackend(backend.get());
     InstallExitSignals();

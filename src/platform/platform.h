@@ -52,7 +52,8 @@ struct PlatformOptions {
 
 enum class PlatformStartupResult {
     kOk,
-    kNoDisplay,          // no window could be opened; PlatformError() says why
+    kNoDisplay,          // no display is named, and none was found; PlatformError() says why
+    kDisplayUnreachable, // the display the environment names cannot be opened; PlatformError() says why
     kFramesDirUnusable,  // framesDir could not be created or is not writable
     kRecordingUnusable,  // a recording target is unusable or ffmpeg is missing
 };

@@ -80,6 +80,7 @@ TEST(Binary, BadCommandLinesAndSetUpsExitWith2BeforeAnythingIsShown)
     };
     const Case cases[] = {
         {{"--bogus"}, true},
+        {{"--fulscreen"}, true},
         {{"--scale", "0"}, true},
         {{"--scale", "banana"}, true},
         {{"--exit-after", "-1"}, true},
@@ -96,6 +97,10 @@ TEST(Binary, BadCommandLinesAndSetUpsExitWith2BeforeAnythingIsShown)
         {{"--headless", "--root", root.path(), "--frames", aFile + "/sub"}, false},
         {{"--bench", "--checksums"}, true},
         {{"--json"}, true},
+        // Unpaced with nobody to quit them, these would run until the disk is full.
+        {{"--checksums", "--loop"}, true},
+        {{"--frames", unborn, "--loop"}, true},
+        {{"--headless", "--loop"}, true},
     };
     for (const Case& c : cases) {
         std::string joined;

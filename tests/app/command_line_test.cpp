@@ -2,9 +2,12 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
+#include "platform/base/display_layout.h"
+#include "platform/output/video_layout.h"
 
 namespace {
 
@@ -72,6 +75,11 @@ TEST(CommandLine, RangeOptionsChooseTheFirstAndLastFrame)
         {{"--to=300", "--loop"}, 0, 300, true},
         {{"--scene", "5", "--to", "313"}, 279, 313, false},
         {{"--record", "a.mp4", "--loop", "--exit-after", "50"}, 0, 418, true},
+        // Headless loops end at --exit-after; a watched one when quit.
+        {{"--checksums", "--loop", "--exit-after", "500"}, 0, 418, true},
+        {{"--headless", "--scene", "8", "--loop", "--exit-after=70"}, 384, 418, true},
+        {{"--checksums", "--window", "--loop"}, 0, 418, true},
+        {{"--frames", "out", "--fullscreen", "--loop"}, 0, 418, true},
     };
     for (const Case& c : cases) {
         const ParsedCommandLine parsed = Parse(c.args);
@@ -114,7 +122,30 @@ TEST(CommandLine, OptionsAreNeverAbbreviatedButAUniquePrefixGetsAHint)
               "unknown option '--exit' (options are not abbreviated: did you mean '--exit-after'?)");
     // --root and --record: no single guess.
     EXPECT_EQ(Parse({"--r", "x"}).error, "unknown option '--r'");
-    EXPECT_EQ(Parse({"--windows"}).error, "unknown option '--windows'");
+}
+
+// A near miss is a typo: a letter left out, added, changed or two swapped.
+TEST(CommandLine, ATypoGetsTheOptionItMissed)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"--windwo", "unknown option '--windwo' (did you mean '--window'?)"},
+        {"--fulscreen", "unknown option '--fulscreen' (did you mean '--fullscreen'?)"},
+        {"--windows", "unknown option '--windows' (did you mean '--window'?)"},
+        {"--fullscren=1", "unknown option '--fullscren' (did you mean '--fullscreen'?)"},
+        {"--chekcsums", "unknown option '--chekcsums' (did you mean '--checksums'?)"},
+        {"--exit-afetr", "unknown option '--exit-afetr' (did you mean '--exit-after'?)"},
+        {"--exitafter", "unknown option '--exitafter' (did you mean '--exit-after'?)"},
+        {"--heedless", "unknown option '--heedless' (did you mean '--headless'?)"},
+        {"--mite", "unknown option '--mite' (did you mean '--mute'?)"},
+        // Two edits on a short name, or as near to two options: no guess.
+        {"--muet2", "unknown option '--muet2'"},
+        {"--scele", "unknown option '--scele'"},
+        {"--xy", "unknown option '--xy'"},
+        {"--bogus", "unknown option '--bogus'"},
+        {"--fullscreeeeen", "unknown option '--fullscreeeeen'"},
+    };
+    for (const auto& [arg, error] : cases)
+        EXPECT_EQ(Parse({arg}).error, error) << arg;
 }
 
 // A second value would silently win over the first; flags may repeat.
@@ -246,6 +277,11 @@ TEST(CommandLine, BadCommandLinesGiveOneLineNamingTheProblem)
         {{"--bench", "--loop"}, "--loop"},
         {{"--record", "a.mp4", "--loop"}, "never end"},
         {{"--audio", "a.wav", "--loop"}, "never end"},
+        {{"--checksums", "--loop"}, "--checksums with --loop would never end; add --exit-after N"},
+        {{"--frames", "out", "--loop"}, "--frames with --loop would never end"},
+        {{"--headless", "--loop"}, "--headless with --loop would never end"},
+        {{"--headless", "--checksums", "--loop", "--to", "5"}, "--headless with --loop"},
+        {{"--remaster", "--frames", "out", "--loop"}, "--frames with --loop"},
         {{"--window", "--fullscreen"}, "--fullscreen"},
         {{"--fullscreen", "--headless"}, "--headless"},
         {{"--fullscreen", "--record", "a.mp4"}, "--fullscreen"},
@@ -409,5 +445,23 @@ TEST(CommandLine, HelpFitsEightyColumns)
         if (line.rfind("  -", 0) != 0 && line.rfind("    ", 0) == 0) {
             EXPECT_EQ(line.find_first_not_of(' '), 21u) << line;
         }
+    }
+}
+
+// The sizes --help quotes are the code's.
+TEST(CommandLine, HelpQuotesTheSizesTheCodeMakes)
+{
+    const VideoLayout video = PictureLayout(kDefaultVideoWidth, kDefaultVideoHeight);
+    const std::string usage = UsageText();
+    for (const std::string& figure :
+         {"the " + std::to_string(kDisplayWidth) + " x " + std::to_string(kPictureLines) + " picture times N",
+          "the whole " + std::to_string(kDisplayWidth) + " x " + std::to_string(kDisplayLines) + " surface",
+          "By default " + std::to_string(video.width) + " x " + std::to_string(video.height) + ", the picture " +
+              std::to_string(video.factor) + " times enlarged"}) {
+        std::string flat = usage;
+        // Wrapped lines read as one.
+        for (size_t at; (at = flat.find("\n                     ")) != std::string::npos;)
+            flat.replace(at, 22, " ");
+        EXPECT_NE(flat.find(figure), std::string::npos) << figure;
     }
 }

@@ -116,6 +116,57 @@ bool ReadUntilFrame(RunningVelmora& run, int frame)
     return false;
 }
 
+// "1600x880" as the program writes it: "1600 x 880".
+std::string Spaced(const std::string& size) { return size.substr(0, size.find('x')) + " x " + size.substr(size.find('x') + 1); }
+
+// The top-left corner of a window's inside on the root.
+bool WindowCorner(const XDisplay& x, unsigned long window, int* left, int* top)
+{
+    const std::string info = x.Run("xwininfo -id " + std::to_string(window));
+    const size_t xAt = info.find("Absolute upper-left X:");
+    const size_t yAt = info.find("Absolute upper-left Y:");
+    if (xAt == std::string::npos || yAt == std::string::npos)
+        return false;
+    *left = std::atoi(info.c_str() + xAt + 22);
+    *top = std::atoi(info.c_str() + yAt + 22);
+    return true;
+}
+
+// The window and the frame its manager gave it lie wholly on the screen.
+testing::AssertionResult OnScreenWithItsFrame(const XDisplay& x, unsigned long window, int screenWidth,
+                                              int screenHeight)
+{
+    int left = 0, top = 0, fl = 0, fr = 0, ft = 0, fb = 0;
+    if (!WindowCorner(x, window, &left, &top))
+        return testing::AssertionFailure() << "xwininfo names no corner";
+    const std::string extents = x.Run("xprop -id " + std::to_string(window) + " _NET_FRAME_EXTENTS");
+    if (const size_t at = extents.find("= "); at != std::string::npos)
+        std::sscanf(extents.c_str() + at, "= %d, %d, %d, %d", &fl, &fr, &ft, &fb);
+    const std::string size = Geometry(x, window);
+    const int width = std::atoi(size.c_str());
+    const int height = std::atoi(size.c_str() + size.find('x') + 1);
+    if (left - fl >= 0 && top - ft >= 0 && left + width + fr <= screenWidth && top + height + fb <= screenHeight)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << size << " at (" << left << ", " << top << ") with the frame " << fl << ", "
+                                       << fr << ", " << ft << ", " << fb << " leaves the " << screenWidth << " x "
+                                       << screenHeight << " screen";
+}
+
+// A part of a screenshot.
+Screen Crop(const Screen& screen, int left, int top, int width, int height)
+{
+    Screen part;
+    if (left < 0 || top < 0 || left + width > screen.width || top + height > screen.height)
+        return part;
+    part.width = width;
+    part.height = height;
+    for (int y = 0; y < height; ++y) {
+        const auto row = screen.rgb.begin() + (static_cast<ptrdiff_t>(top + y) * screen.width + left) * 3;
+        part.rgb.insert(part.rgb.end(), row, row + width * 3);
+    }
+    return part;
+}
+
 class PlayerOnX : public testing::TestWithParam<ScreenSetup> {};
 
 } // namespace
@@ -377,42 +428,110 @@ TEST(PlayerWindow, FitsTheScreenWithItsFrame)
         ASSERT_NE(window, 0u);
         EXPECT_TRUE(GeometryBecomes(x, window, c.size)) << Geometry(x, window);
         Pause(0.3);
-        // The window's place on the root and the frame the manager gave it.
-        const std::string info = x.Run("xwininfo -id " + std::to_string(window));
-        const std::string extents = x.Run("xprop -id " + std::to_string(window) + " _NET_FRAME_EXTENTS");
-        int left = 0, top = 0, fl = 0, fr = 0, ft = 0, fb = 0;
-        const size_t xAt = info.find("Absolute upper-left X:");
-        const size_t yAt = info.find("Absolute upper-left Y:");
-        ASSERT_NE(xAt, std::string::npos) << info;
-        ASSERT_NE(yAt, std::string::npos) << info;
-        left = std::atoi(info.c_str() + xAt + 22);
-        top = std::atoi(info.c_str() + yAt + 22);
-        if (const size_t at = extents.find("= "); at != std::string::npos)
-            std::sscanf(extents.c_str() + at, "= %d, %d, %d, %d", &fl, &fr, &ft, &fb);
-        const int width = std::stoi(c.size.substr(0, c.size.find('x')));
-        const int height = std::stoi(c.size.substr(c.size.find('x') + 1));
-        EXPECT_GE(left - fl, 0) << info << extents;
-        EXPECT_GE(top - ft, 0) << info << extents;
-        EXPECT_LE(left + width + fr, 1024) << info << extents;
-        EXPECT_LE(top + height + fb, 600) << info << extents;
+        EXPECT_TRUE(OnScreenWithItsFrame(x, window, 1024, 600));
         x.Key("q");
         ASSERT_TRUE(WaitFor([&] { return run.Ended(); }, 10));
         const Result result = run.Wait();
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err.find("--scale 5 does not fit the screen") != std::string::npos, c.warned) << result.err;
+        if (c.warned) {
+            EXPECT_NE(result.err.find("the window is " + Spaced(c.size) + "\n"), std::string::npos) << result.err;
+        }
     }
 }
 
-// No display to reach: the display is named, in one line, and no library
-// adds its own.
+// Every way into a window under a window manager gives the same window,
+// whole on the screen with its frame: started as one, and F from full
+// screen (the frame comes back a moment after full screen is left), and
+// back again. What --verbose and the picture say agree with it.
+TEST_P(PlayerOnX, LeavingFullScreenGivesTheWindowThatFitsWithItsFrame)
+{
+    const ScreenSetup setup = GetParam();
+    SCOPED_TRACE(Describe(setup));
+    XDisplay x(setup.width, setup.height, setup.manager);
+    ASSERT_TRUE(x.ok()) << x.problem();
+    ScratchDir scratch("player");
+    const std::vector<std::string> environment = {x.Environment(), XDisplay::kNoLeakCheck};
+
+    std::string windowed;
+    {
+        RunningVelmora run({"--window", "--mute", "--exit-after", "2000"}, environment);
+        const unsigned long window = x.WaitForWindow(10);
+        ASSERT_NE(window, 0u);
+        Pause(1.0);
+        windowed = Geometry(x, window);
+        EXPECT_TRUE(OnScreenWithItsFrame(x, window, setup.width, setup.height)) << "started in a window";
+        x.Key("q");
+        ASSERT_TRUE(WaitFor([&] { return run.Ended(); }, 10));
+        EXPECT_EQ(run.Wait().status, 0);
+    }
+    const int factor = std::stoi(windowed) / kPictureWidth;
+    ASSERT_EQ(windowed, std::to_string(kPictureWidth * factor) + "x" + std::to_string(kPictureLines * factor));
+
+    RunningVelmora run({"--fullscreen", "--mute", "--checksums", "--verbose", "--exit-after", "2000"}, environment,
+                       scratch.path());
+    const unsigned long window = x.WaitForWindow(10);
+    ASSERT_NE(window, 0u);
+    const std::string screenSize = std::to_string(setup.width) + "x" + std::to_string(setup.height);
+    EXPECT_TRUE(GeometryBecomes(x, window, screenSize)) << Geometry(x, window);
+    ASSERT_TRUE(ReadUntilFrame(run, 20));
+    x.Key("space");
+    Pause(0.3);
+    x.Key("s");
+    ASSERT_TRUE(WaitFor([&] { return Pictures(scratch.path()).size() == 1; }, 5));
+    const std::string picture = (scratch.path() / Pictures(scratch.path())[0]).string();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first F" : "F again after full screen");
+        Pause(0.3);
+        x.Key("f");
+        EXPECT_TRUE(GeometryBecomes(x, window, windowed)) << Geometry(x, window);
+        Pause(1.0);
+        EXPECT_EQ(Geometry(x, window), windowed) << "the window stays as placed";
+        EXPECT_TRUE(OnScreenWithItsFrame(x, window, setup.width, setup.height));
+        int left = 0, top = 0;
+        ASSERT_TRUE(WindowCorner(x, window, &left, &top));
+        const Screen shot = Crop(x.Shot(), left, top, kPictureWidth * factor, kPictureLines * factor);
+        EXPECT_TRUE(ShowsPictureFilled(shot, picture, factor)) << "the paused picture fills the window";
+        x.Key("f");
+        EXPECT_TRUE(GeometryBecomes(x, window, screenSize)) << Geometry(x, window);
+    }
+    x.Key("q");
+    ASSERT_TRUE(WaitFor([&] { return run.Ended(); }, 10));
+    const Result result = run.Wait();
+    EXPECT_EQ(result.status, 0) << result.err;
+    // Each shape the window took is reported as it was, never a guess.
+    int reported = 0;
+    for (const std::string& line : Lines(result.err)) {
+        EXPECT_EQ(line.find("x the picture"), std::string::npos) << line;
+        if (line.rfind("velmora: display: window ", 0) == 0) {
+            ++reported;
+            EXPECT_EQ(line.rfind("velmora: display: window " + Spaced(windowed) + ",", 0), 0u) << line;
+        }
+    }
+    EXPECT_GE(reported, 2) << result.err;
+}
+
+// A display that is named but cannot be reached (one left over from a
+// remote login) is named, in one line, and no library adds its own. A bare
+// `velmora` too: recording a video instead is only for no display at all,
+// and the video already there stays as it was.
 TEST(PlayerFailures, AnUnreachableDisplayIsNamed)
 {
-    // SDL's X11 start-up leaves the D-Bus library's memory behind.
-    const Result run = RunVelmora({"--window", "--mute"},
-                                  std::string("DISPLAY=:55 WAYLAND_DISPLAY= XDG_RUNTIME_DIR= ") + XDisplay::kNoLeakCheck);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "velmora: cannot open display \":55\"; run 'velmora --headless' to play without a display, "
-                       "or 'velmora --record FILE.mp4' for a video\n");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--window", "--mute"}, {}}) {
+        SCOPED_TRACE(args.empty() ? "no options" : args[0]);
+        ScratchDir dir;
+        const fs::path earlier = dir.path() / "velmora.mp4";
+        WriteAll(earlier, "an earlier recording");
+        // SDL's X11 start-up leaves the D-Bus library's memory behind.
+        const Result run = RunVelmora(
+            args, std::string("DISPLAY=:55 WAYLAND_DISPLAY= XDG_RUNTIME_DIR= ") + XDisplay::kNoLeakCheck, "", "",
+            dir.path());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "velmora: cannot open display \":55\"; run 'velmora --headless' to play without a "
+                           "display, or 'velmora --record FILE.mp4' for a video\n");
+        EXPECT_EQ(ReadAll(earlier), "an earlier recording");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    }
 }
 
 // The X server going away under a running window (a crash, a logout) ends

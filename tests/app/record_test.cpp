@@ -23,6 +23,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/output/child_process.h"
@@ -930,15 +931,21 @@ TEST(Record, VideoAndSoundtrackNamingOneFileAreRefused)
     }
 }
 
+// The environment of a machine without a desktop: nothing names a display.
+// (The console's own driver finds no screen in a test machine either.)
+constexpr const char* kNoDisplayNamed = "DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER=";
+
 TEST(Record, WithoutADisplayNoOptionsRecordVelmoraMp4Instead)
 {
     REQUIRE_FFMPEG();
-    const std::string noDisplay = "SDL_VIDEODRIVER=no-such-driver";
+    const std::string noDisplay = kNoDisplayNamed;
     ScratchDir dir;
-    // Any option keeps the old answer: no display, exit 1, nothing recorded.
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--window"}, std::vector<std::string>{"--exit-after", "3"}}) {
-        const Result run = RunVelmora(args, noDisplay, "", "", dir.path());
+    // Any option keeps the old answer: no display, exit 1, nothing recorded;
+    // and so does a display driver that is named but cannot start.
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"--window"}, noDisplay}, {{"--exit-after", "3"}, noDisplay}, {{}, "SDL_VIDEODRIVER=no-such-driver"}};
+    for (const auto& [args, environment] : refused) {
+        const Result run = RunVelmora(args, environment, "", "", dir.path());
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_NE(run.err.find("cannot open a display"), std::string::npos) << run.err;
         EXPECT_TRUE(fs::is_empty(dir.path()));
@@ -959,6 +966,29 @@ TEST(Record, WithoutADisplayNoOptionsRecordVelmoraMp4Instead)
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
+// A second bare run beside an earlier video keeps it: the next free name
+// (a link, even one leading nowhere, is taken: the video would go through it).
+TEST(Record, WithoutADisplayAnEarlierVideoIsNeverReplaced)
+{
+    REQUIRE_FFMPEG();
+    ScratchDir dir;
+    WriteAll(dir.path() / "velmora.mp4", "an earlier recording");
+    fs::create_symlink("nowhere.mp4", dir.path() / "velmora-2.mp4");
+    VelmoraProcess velmora({}, kNoDisplayNamed, dir.path());
+    ASSERT_TRUE(WaitFor([&] { return !velmora.Children().empty(); }, 30));
+    kill(velmora.pid(), SIGINT);
+    const Result run = velmora.Wait();
+    EXPECT_EQ(run.status, 128 + SIGINT);
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_FALSE(lines.empty());
+    const std::string target = (fs::canonical(dir.path()) / "velmora-3.mp4").string();
+    EXPECT_NE(lines[0].find("; recording the demo to " + target + " instead (velmora.mp4 is already there)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadAll(dir.path() / "velmora.mp4"), "an earlier recording");
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"velmora-2.mp4", "velmora.mp4"}));
+}
+
 // The whole demo, as ./run gives it on a machine without a display: about
 // half a minute of encoding, so it runs only when VELMORA_SLOW_TESTS is set
 // (./test sets it for the release build).
@@ -969,7 +999,7 @@ TEST(RecordSlow, WithoutADisplayTheWholeDemoBecomesVelmoraMp4)
     if (!slow || !*slow || std::string(slow) == "0")
         GTEST_SKIP() << "set VELMORA_SLOW_TESTS=1 to record the whole demo";
     ScratchDir dir;
-    const Result run = RunVelmora({}, "SDL_VIDEODRIVER=no-such-driver", "", "", dir.path());
+    const Result run = RunVelmora({}, kNoDisplayNamed, "", "", dir.path());
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string target = (fs::canonical(dir.path()) / "velmora.mp4").string();
     const std::vector<std::string> lines = Lines(run.err);

@@ -2,6 +2,8 @@
 // its data from wherever it is moved to, and carries no path of the build.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -89,4 +91,85 @@ TEST(Install, MissingDataSaysWhereItLooked)
     EXPECT_TRUE(Contains(lines[0], "'" + (fs::canonical(scratch.path()) / "tree/share/velmora").string() + "'"))
         << lines[0];
     EXPECT_TRUE(Contains(lines[0], "--root DIR")) << lines[0];
+}
+
+// A build that is not complete (here: configured, nothing built) installs
+// nothing, and says what is missing and how to build it.
+TEST(Install, AnIncompleteBuildInstallsNothing)
+{
+    ScratchDir scratch{"install"};
+    const Result configure = RunCommand(Quote(VELMORA_CMAKE) + " -S " + Quote(SourceDir().string()) + " -B " +
+                                        Quote(scratch / "unbuilt") + " -G Ninja -DCMAKE_BUILD_TYPE=Release");
+    ASSERT_EQ(configure.status, 0) << configure.err;
+    const Result install = RunCommand(Quote(VELMORA_CMAKE) + " --install " + Quote(scratch / "unbuilt") +
+                                      " --prefix " + Quote(scratch / "prefix"));
+    EXPECT_NE(install.status, 0);
+    EXPECT_TRUE(Contains(install.err, "nothing was installed: the build is not complete")) << install.err;
+    EXPECT_TRUE(Contains(install.err, "tools/velmora-convert\n")) << install.err;
+    EXPECT_TRUE(Contains(install.err, "--target velmora_installable")) << install.err;
+    EXPECT_FALSE(fs::exists(scratch.path() / "prefix"));
+}
+
+namespace {
+
+// The lines of the README's code block that follows `intro`.
+std::vector<std::string> ReadmeBlockAfter(const std::string& intro)
+{
+    const std::string readme = ReadAll(SourceDir() / "README.md");
+    const size_t at = readme.find(intro);
+    if (at == std::string::npos)
+        return {};
+    const size_t open = readme.find("```\n", at);
+    const size_t close = readme.find("\n```", open + 4);
+    if (open == std::string::npos || close == std::string::npos)
+        return {};
+    return Lines(readme.substr(open + 4, close - open - 4 + 1));
+}
+
+} // namespace
+
+// What a person does in a fresh checkout: ./run, then the README's install
+// into a prefix, exactly as written (~ is a scratch home). The checkout is
+// built from nothing, so this runs only with VELMORA_SLOW_TESTS.
+TEST(InstallSlow, TheReadmesInstallWorksRightAfterRun)
+{
+    const char* slow = std::getenv("VELMORA_SLOW_TESTS");
+    if (!slow || std::string(slow) != "1")
+        GTEST_SKIP() << "set VELMORA_SLOW_TESTS=1 to build a fresh checkout";
+    const std::vector<std::string> block = ReadmeBlockAfter("Or into any prefix, without a package:");
+    ASSERT_EQ(block.size(), 2u);
+    const std::string installLine = block[0];
+    ASSERT_EQ(installLine.rfind("cmake --install build --prefix ~/", 0), 0u) << installLine;
+
+    ScratchDir scratch{"install"};
+    const fs::path checkout = scratch.path() / "checkout";
+    const fs::path home = scratch.path() / "home";
+    fs::create_directories(checkout);
+    fs::create_directories(home);
+    const Result copy = RunCommand("tar -C " + Quote(SourceDir().string()) +
+                                   " --exclude=./build --exclude='./build-*' --exclude=./.git -cf - . | tar -C " +
+                                   Quote(checkout.string()) + " -xf -");
+    ASSERT_EQ(copy.status, 0) << copy.err;
+
+    // Exported first: ~ is expanded before a command's own assignments apply.
+    const std::string asUser = "export HOME=" + Quote(home.string()) + "; ";
+    const Result run = RunCommand(asUser + "./run --headless --checksums --exit-after 3", checkout.string());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> golden = GoldenChecksumLines();
+    EXPECT_EQ(Lines(run.out), std::vector<std::string>(golden.begin(), golden.begin() + 3));
+
+    const Result install = RunCommand(asUser + installLine, checkout.string());
+    ASSERT_EQ(install.status, 0) << install.err;
+    const fs::path prefix = home / installLine.substr(installLine.find("~/") + 2);
+    EXPECT_EQ(FilesUnder(prefix), ExpectedInstalledFiles());
+    const Result installed = RunCommand(Quote((prefix / "games/velmora").string()) + " --headless --checksums");
+    EXPECT_EQ(installed.status, 0) << installed.err;
+    EXPECT_EQ(Lines(installed.out), golden);
+
+    // One file short of the whole set: nothing goes to a new prefix.
+    fs::remove(checkout / "build/tools/velmora-convert");
+    const Result partial = RunCommand(asUser + "cmake --install build --prefix ~/partial", checkout.string());
+    EXPECT_NE(partial.status, 0);
+    EXPECT_TRUE(Contains(partial.err, "tools/velmora-convert")) << partial.err;
+    EXPECT_FALSE(fs::exists(home / "partial"));
 }

@@ -1,12 +1,17 @@
 // velmora-manpage: fills the OPTIONS list of velmora's manual page from the
-// option table that --help is made from, so the two cannot drift apart.
-//   velmora-manpage TEMPLATE OUT   (the line "%OPTIONS%" is replaced)
+// option table that --help is made from, so the two cannot drift apart, and
+// the sizes its examples quote from the code that makes them.
+//   velmora-manpage TEMPLATE OUT   (the line "%OPTIONS%" is replaced, and
+//                                   within lines "%WINDOW N%" and "%VIDEO%")
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
 #include "app/command_line.h"
+#include "platform/base/display_layout.h"
+#include "platform/output/video_layout.h"
 
 namespace {
 
@@ -42,6 +47,25 @@ std::string OptionsRoff()
     return roff;
 }
 
+std::string Size(int width, int height) { return std::to_string(width) + "\\(mu" + std::to_string(height); }
+
+// "%WINDOW N%": the window at --scale N; "%VIDEO%": a --record video's
+// default frame.
+std::string WithSizes(const std::string& line)
+{
+    static const std::regex window("%WINDOW ([0-9]+)%");
+    std::string out;
+    auto rest = line.cbegin();
+    for (std::sregex_iterator match(line.begin(), line.end(), window), end; match != end; ++match) {
+        out.append(rest, line.cbegin() + match->position());
+        const int scale = std::stoi((*match)[1]);
+        out += Size(kDisplayWidth * scale, kPictureLines * scale);
+        rest = line.cbegin() + match->position() + match->length();
+    }
+    out.append(rest, line.cend());
+    return std::regex_replace(out, std::regex("%VIDEO%"), Size(kDefaultVideoWidth, kDefaultVideoHeight));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -62,7 +86,7 @@ int main(int argc, char** argv)
             page << OptionsRoff();
             filled = true;
         } else {
-            page << line << '\n';
+            page << WithSizes(line) << '\n';
         }
     }
     if (!filled) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/backend/sdl_keys.h"
 #include "platform/backend/x11_connection_loss.h"
 #include "platform/backend/x11_window_area.h"
+#include "platform/backend/x11_window_manager.h"
 #include "platform/base/display_layout.h"
 #include "platform/base/exit_latch.h"
 #include "platform/base/log.h"
@@ -27,8 +29,15 @@ namespace {
 // Long enough to idle, short enough that the window keeps responding.
 constexpr uint32_t kSleepSliceMs = 4;
 // How long a window manager gets to carry out a full-screen switch before
-// the borderless fallback takes over.
+// the borderless fallback takes over, and to put a window's frame back.
 constexpr uint32_t kFullScreenSettleMs = 500;
+
+// The frame a window manager draws around the window; all 0 without one.
+struct FrameBorders {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    bool operator==(const FrameBorders&) const = default;
+    bool None() const { return *this == FrameBorders(); }
+};
 
 // Set from Xlib's I/O error handler when the X server is gone: from then on
 // no call may reach the server, the backend's teardown included.
@@ -60,6 +69,10 @@ bool SetEnvironmentValue(const char* name) { return SDL_getenv(name) && *SDL_get
 // cannot be reached. A driver the user names is used as is.
 bool StartVideo(std::string* error)
 {
+    // Set but empty names nothing; SDL would still let it override the
+    // driver chosen below and probe every driver it has.
+    if (SDL_getenv("SDL_VIDEODRIVER") && !SetEnvironmentValue("SDL_VIDEODRIVER"))
+        unsetenv("SDL_VIDEODRIVER");
     if (SetEnvironmentValue("SDL_VIDEODRIVER")) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
             return true;
@@ -142,6 +155,11 @@ private:
     // The usable part of the screen the window is on.
     SDL_Rect UsableArea() const;
     SDL_Rect ScreenArea() const;
+    FrameBorders Borders() const;
+    // A window manager frames the window a moment after it is mapped or
+    // leaves full screen; until then its frame reads as 0. Waits for it, a
+    // little at most.
+    void AwaitFrame();
     // Sizes the window at the chosen factor, shrunk until its frame fits the
     // usable area, and places it inside that area.
     void PlaceWindow();
@@ -159,6 +177,9 @@ private:
     bool borderless_ = false;  // full screen by a borderless screen-sized window
     bool desktopModeRefused_ = false;
     bool shown_ = false;
+    bool managed_ = false;          // a window manager frames the window
+    FrameBorders placedBorders_;    // the frame the window was last placed with
+    bool scaleWarned_ = false;
     int windowFactor_ = 1;
     SdlAudioDevice audio_;
 };
@@ -172,7 +193,7 @@ bool SdlBackend::Open(std::string* error)
         return false;
     // With no display to reach SDL falls back on drivers that show nothing;
     // a run there would play to no one. Only a user who names one gets it.
-    if (!SDL_getenv("SDL_VIDEODRIVER") && IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+    if (!SetEnvironmentValue("SDL_VIDEODRIVER") && IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
         *error = std::string("cannot open a display: none found (SDL offers only its ") +
                  SDL_GetCurrentVideoDriver() + " driver)";
         return false;
@@ -180,12 +201,11 @@ bool SdlBackend::Open(std::string* error)
     if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
         WhenX11ConnectionLost(OnDisplayLost);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // A first guess without the frame: the window is placed and the
+    // factor settled once the frame is known (ShowWindow).
     const SDL_Rect usable = UsableArea();
     const int fits = std::max(1, PictureFactorFitting(usable.w, usable.h));
     windowFactor_ = options_.scale > 0 ? std::min(options_.scale, fits) : fits;
-    if (options_.scale > fits)
-        PlatformWarn("--scale %d does not fit the screen (%d x %d usable); the window is %d x %d", options_.scale,
-                     usable.w, usable.h, kDisplayWidth * windowFactor_, kPictureLines * windowFactor_);
     const int width = kDisplayWidth * windowFactor_;
     const int height = kPictureLines * windowFactor_;
     window_ = SDL_CreateWindow("velmora", usable.x + (usable.w - width) / 2, usable.y + (usable.h - height) / 2, width,
@@ -203,12 +223,14 @@ bool SdlBackend::Open(std::string* error)
         *error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    managed_ = X11WindowManagerRuns(window_);
     SDL_RendererInfo renderer = {};
     SDL_GetRendererInfo(renderer_, &renderer);
     const SDL_Rect screen = ScreenArea();
-    PlatformInfo("display: %s, SDL video driver %s, renderer %s, screen %d x %d; window %d x %d (%dx the picture)",
+    // The window's size is reported once it is shown (ReportShape).
+    PlatformInfo("display: %s, SDL video driver %s, renderer %s, screen %d x %d (%d x %d usable)%s",
                  SDL_getenv("DISPLAY") ? SDL_getenv("DISPLAY") : "-", SDL_GetCurrentVideoDriver(), renderer.name,
-                 screen.w, screen.h, width, height, windowFactor_);
+                 screen.w, screen.h, usable.w, usable.h, managed_ ? ", window manager" : "");
     return true;
 }
 
@@ -249,18 +271,43 @@ SDL_Rect SdlBackend::ScreenArea() const
     return area;
 }
 
+FrameBorders SdlBackend::Borders() const
+{
+    FrameBorders borders;
+    if (SDL_GetWindowBordersSize(window_, &borders.top, &borders.left, &borders.bottom, &borders.right) != 0)
+        return FrameBorders();
+    return borders;
+}
+
+void SdlBackend::AwaitFrame()
+{
+    SDL_PumpEvents();
+    if (!managed_)
+        return;
+    // A manager that draws no frame at all costs this wait once per switch.
+    const uint32_t start = RealMilliseconds();
+    while (Borders().None() && RealMilliseconds() - start < kFullScreenSettleMs) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kSleepSliceMs));
+        SDL_PumpEvents();
+    }
+}
+
 void SdlBackend::PlaceWindow()
 {
     const SDL_Rect usable = UsableArea();
-    int top = 0, left = 0, bottom = 0, right = 0;
-    // Known only once a window manager has framed the window; 0 without one.
-    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
-        top = left = bottom = right = 0;
+    placedBorders_ = Borders();
+    const auto [top, left, bottom, right] = placedBorders_;
     const int room = std::max(1, PictureFactorFitting(usable.w - left - right, usable.h - top - bottom));
     windowFactor_ = std::min(windowFactor_, room);
     const int width = kDisplayWidth * windowFactor_;
     const int height = kPictureLines * windowFactor_;
     SDL_SetWindowSize(window_, width, height);
+    // Said once, at the size the window really gets.
+    if (options_.scale > windowFactor_ && !scaleWarned_) {
+        scaleWarned_ = true;
+        PlatformWarn("--scale %d does not fit the screen (%d x %d usable, with the window's frame); the window is "
+                     "%d x %d", options_.scale, usable.w, usable.h, width, height);
+    }
     const int x = usable.x + left + std::max(0, (usable.w - left - right - width) / 2);
     const int y = usable.y + top + std::max(0, (usable.h - top - bottom - height) / 2);
     SDL_SetWindowPosition(window_, x, y);
@@ -364,7 +411,7 @@ void SdlBackend::ShowWindow(bool show)
         EnterFullScreen();
     } else {
         // The frame the window manager adds is known only now.
-        SDL_PumpEvents();
+        AwaitFrame();
         PlaceWindow();
     }
     ReportShape();
@@ -418,6 +465,7 @@ void SdlBackend::LeaveBorderless()
 {
     SDL_SetWindowBordered(window_, SDL_TRUE);
     borderless_ = false;
+    AwaitFrame();
     PlaceWindow();
 }
 
@@ -454,6 +502,7 @@ void SdlBackend::SwitchFullScreen(bool on, Report report)
         LeaveBorderless();
     } else {
         SDL_SetWindowFullscreen(window_, 0);
+        AwaitFrame();
         PlaceWindow();
     }
     if (report == Report::kShape)
@@ -504,6 +553,12 @@ void SdlBackend::PumpEvents()
             break;
         }
     }
+    // A frame that arrives (or changes) after the window was placed: fit
+    // again, so the window and its frame stay on the usable screen.
+    if (shown_ && !fullScreen_ && Borders() != placedBorders_) {
+        PlaceWindow();
+        ReportShape();
+    }
 }
 
 void SdlBackend::Sleep(uint32_t ms)
@@ -520,6 +575,12 @@ void SdlBackend::Sleep(uint32_t ms)
 }
 
 } // namespace
+
+bool DisplayIsNamed()
+{
+    return SetEnvironmentValue("DISPLAY") || SetEnvironmentValue("WAYLAND_DISPLAY") ||
+           SetEnvironmentValue("SDL_VIDEODRIVER");
+}
 
 std::unique_ptr<PlatformBackend> OpenSdlBackend(const SdlBackendOptions& options, std::string* error)
 {

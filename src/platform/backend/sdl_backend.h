@@ -20,3 +20,8 @@ struct SdlBackendOptions {
 // or when SDL offers only a driver that shows nothing and the user did not
 // ask for it.
 std::unique_ptr<PlatformBackend> OpenSdlBackend(const SdlBackendOptions& options, std::string* error);
+
+// Whether the environment names a display (DISPLAY, WAYLAND_DISPLAY) or a
+// video driver (SDL_VIDEODRIVER). One that cannot be opened is a fault to
+// report; only with none named is there no display at all.
+bool DisplayIsNamed();

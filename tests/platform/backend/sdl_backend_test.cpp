@@ -214,11 +214,13 @@ TEST_F(WindowTest, WithADeviceTheSongsPlayerIsBuiltBeforeItPlays)
     }
 }
 
+// A driver the user names is a display named: failing to start it is not
+// the absence of a display.
 TEST(WindowFailure, NoDisplayIsReportedNotFatal)
 {
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
     PlatformOptions options;
-    EXPECT_EQ(PlatformStartup(options), PlatformStartupResult::kNoDisplay);
+    EXPECT_EQ(PlatformStartup(options), PlatformStartupResult::kDisplayUnreachable);
     EXPECT_NE(PlatformError().find("display"), std::string::npos) << PlatformError();
     EXPECT_TRUE(ClockIsVirtual()) << "a failed start-up leaves the headless defaults";
     PlatformShutdown();
