@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <climits>
+#include <cstring>
 #include <set>
 #include <utility>
 
@@ -257,6 +258,11 @@ const OptionEntry* NearestOption(const std::string& name)
     int best = allowed + 1;
     bool tie = false;
     for (const OptionEntry& option : kOptions) {
+        // Lengths further apart than that are further apart in edits too:
+        // a long argument costs no table.
+        const size_t length = std::strlen(option.name) - 2;
+        if ((typed > length ? typed - length : length - typed) > static_cast<size_t>(allowed))
+            continue;
         const int distance = TypingDistance(name.substr(2), option.name + 2);
         if (distance < best) {
             nearest = &option;
