@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/output/frame_output.h"
@@ -117,23 +117,38 @@ TEST(BinaryFaults, SignalsEndAnOutputRunCleanlyWith128PlusTheSignal)
     }
 }
 
+// Whether velmora itself (not the shell or env before it) runs with its
+// handler for `signal` in place.
+bool CatchesSignal(pid_t pid, int signal)
+{
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    if (!std::getline(comm, name) || name != "velmora")
+        return false;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
 // Each output alone counts: a frames folder without checksums, checksums
 // without frames, checksums watched in a window. A played window with no
-// output is the user quitting, as Escape is: status 0.
+// output is the user quitting, as Escape is: status 0. The signal comes as
+// soon as the run takes it, before or after the first frame.
 TEST(BinaryFaults, SignalStatusDependsOnWhetherAnOutputWasCut)
 {
     DataRoot root;
     ScratchDir frames;
-    const std::vector<std::string> kWindow = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-                                              "LSAN_OPTIONS=detect_leaks=0"};
+    const std::string kWindow = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LSAN_OPTIONS=detect_leaks=0";
     struct Case {
         const char* name;
         std::vector<std::string> args;
-        std::vector<std::string> environment;
+        std::string environment;
         int expected;
     } const cases[] = {
-        {"frames alone", {"--headless", "--trace", "--frames", frames.path()}, {}, 128 + SIGTERM},
-        {"checksums alone", {"--headless", "--checksums", "--trace"}, {}, 128 + SIGTERM},
+        {"frames alone", {"--headless", "--trace", "--frames", frames.path()}, "", 128 + SIGTERM},
+        {"checksums alone", {"--headless", "--checksums", "--trace"}, "", 128 + SIGTERM},
         {"checksums in a window", {"--window", "--checksums", "--trace"}, kWindow, 128 + SIGTERM},
         {"a played window", {"--window", "--mute", "--trace"}, kWindow, 0},
     };
@@ -141,18 +156,9 @@ TEST(BinaryFaults, SignalStatusDependsOnWhetherAnOutputWasCut)
         SCOPED_TRACE(c.name);
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--root", root.path()});
-        RunningVelmora run(args, c.environment);
-        std::string line;
-        if (std::find(args.begin(), args.end(), "--checksums") != args.end()) {
-            while (run.ReadLine(line) && line.rfind("0003 ", 0) != 0) {
-            }
-        } else if (std::find(args.begin(), args.end(), "--frames") != args.end()) {
-            WaitFor([&] { return fs::exists(fs::path(frames.path()) / "frame-0003.png"); }, 30);
-        } else {
-            // Nothing to watch; the played run lasts 76 s.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        }
-        run.Signal(SIGTERM);
+        VelmoraProcess run(args, c.environment);
+        ASSERT_TRUE(WaitFor([&] { return CatchesSignal(run.pid(), SIGTERM); }, 60));
+        kill(run.pid(), SIGTERM);
         const Result result = run.Wait();
         EXPECT_EQ(result.status, c.expected) << result.err.substr(0, 2000);
         EXPECT_EQ(result.signal, 0) << result.err.substr(0, 2000);
