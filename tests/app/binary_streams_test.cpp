@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/binary_runner.h"
+#include "support/sanitizer.h"
 #include "support/demo_fixture.h"
 
 namespace fs = std::filesystem;
@@ -48,18 +49,6 @@ void ExpectNoControlCharacters(const std::string& text)
         return (static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F;
     });
     EXPECT_EQ(control, text.end()) << "control character at " << (control - text.begin()) << " in\n" << text;
-}
-
-bool UnderAddressSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // still hold it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sndfile.h>
 
 #include <algorithm>
@@ -73,6 +75,11 @@ TEST(SoundtrackWriter, AFileAtTheLimitReadsBackWhole)
     if (!slow || std::string(slow) != "1")
         GTEST_SKIP() << "writes 4.3 GB: set VELMORA_SLOW_TESTS=1";
     ScratchDir dir;
+    // A machine without the room says so rather than failing halfway.
+    constexpr uintmax_t kRoomNeeded = uintmax_t{6} << 30;
+    std::error_code error;
+    if (std::filesystem::space(dir.path(), error).available < kRoomNeeded && !error)
+        GTEST_SKIP() << "needs 6 GB free beside " << dir.path();
     const std::string path = (dir.path() / "long.wav").string();
     constexpr int kChunk = 1 << 16;
     std::vector<int16_t> frames(kChunk * 2);
