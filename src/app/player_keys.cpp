@@ -15,6 +15,12 @@ bool AnswerPlayerCommands(PlayerControls& player, int shownFrame)
         case PlayerCommandKind::kScreenshot:
             SaveScreenshot(DisplaySurface(), shownFrame);
             break;
+        case PlayerCommandKind::kStepForward:
+        case PlayerCommandKind::kStepBack:
+            // A step is looked at frame by frame: the timeline stops there.
+            if (player.takesSeeks)
+                player.clock.SetPaused(true);
+            [[fallthrough]];
         case PlayerCommandKind::kSeekForward:
         case PlayerCommandKind::kSeekBack:
         case PlayerCommandKind::kSeekHome:

@@ -1,8 +1,8 @@
 // The viewer's commands in a live run (base/player_commands.h), answered
 // between frames and while the player waits for the next one: Space pauses
-// and resumes, S and F12 save the picture on screen. Seeks and the picture
-// switch (R) are the driver's: they are handed on, or dropped when the
-// driver takes none.
+// and resumes, S and F12 save the picture on screen. Seeks, frame steps
+// (which pause first) and the picture switch (R) are the driver's: they are
+// handed on, or dropped when the driver takes none.
 #pragma once
 
 #include <deque>

@@ -38,6 +38,10 @@ int SeekTargetInRange(const PlayerCommand& command, int shown, int firstFrame, i
         return firstFrame;
     case PlayerCommandKind::kSeekChapter:
         return ChapterStartWithin(command.chapter, firstFrame, lastFrame);
+    case PlayerCommandKind::kStepForward:
+        return shown < lastFrame ? shown + 1 : -1;
+    case PlayerCommandKind::kStepBack:
+        return shown > firstFrame ? shown - 1 : -1;
     default:
         return -1;
     }

@@ -1,6 +1,7 @@
-// Where the player's seek keys lead: scene starts on the timeline, kept
-// inside the run's range (--scene, --from, --to), whose first frame stands
-// in for the start of a scene it cuts.
+// Where the player's seek keys lead: scene starts on the timeline, or the
+// frame next to the one shown for a step, kept inside the run's range
+// (--scene, --from, --to), whose first frame stands in for the start of a
+// scene it cuts.
 #pragma once
 
 #include "platform/base/player_commands.h"

@@ -243,6 +243,42 @@ INSTANTIATE_TEST_SUITE_P(Screens, PlayerOnX,
                                     (info.param.manager == XDisplay::Manager::kOpenbox ? "Openbox" : "Bare");
                          });
 
+// Period steps one frame on and comma one back, pausing first; each step
+// shows the straight run's frame (the golden checksums), inside the range.
+TEST(PlayerKeys, PeriodAndCommaStepOneFramePaused)
+{
+    XDisplay x(1280, 800, XDisplay::Manager::kNone);
+    ASSERT_TRUE(x.ok()) << x.problem();
+    const std::vector<std::string> golden =
+        Lines(ReadAll(fs::path(VELMORA_TESTS_DIR) / "app/golden/default_data_run.txt"));
+    ASSERT_EQ(golden.size(), 419u);
+    RunningVelmora run({"--window", "--mute", "--checksums", "--from", "300", "--to", "330"},
+                       {x.Environment(), XDisplay::kNoLeakCheck});
+    ASSERT_NE(x.WaitForWindow(10), 0u);
+    std::string line;
+    ASSERT_TRUE(run.ReadLine(line));
+    x.Key("period");  // pauses wherever the run is, then steps
+    Pause(0.8);
+    x.Key("period");
+    Pause(0.3);
+    x.Key("comma");
+    Pause(0.3);
+    x.Key("q");
+    ASSERT_TRUE(WaitFor([&] { return run.Ended(); }, 10)) << "Q quits";
+    const Result result = run.Wait();
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> lines = Lines(result.out);
+    lines.insert(lines.begin(), line);
+    ASSERT_GE(lines.size(), 3u);
+    for (const std::string& shown : lines)
+        EXPECT_EQ(shown, golden.at(static_cast<size_t>(std::atoi(shown.c_str())))) << "a straight run's frame";
+    const int stepped = std::atoi(lines[lines.size() - 2].c_str());
+    const int before = std::atoi(lines[lines.size() - 3].c_str());
+    EXPECT_EQ(stepped, before + 1) << "period: the next frame";
+    EXPECT_EQ(std::atoi(lines.back().c_str()), before) << "comma: back one";
+    EXPECT_LT(stepped, 330) << "paused: the run did not play on to its end";
+}
+
 // --remaster played full screen traces the frame at the screen's own pixel
 // size (a 16:10 screen shows more above and below than the 16:9 frame) and
 // shows it 1:1: the screen is, pixel for pixel, what --frames writes for

@@ -35,6 +35,12 @@ TEST(SeekTargetInRange, KeysLeadToSceneStartsInsideTheRange)
         {"3", Key(PlayerCommandKind::kSeekChapter, 3), 20, 0, kLast, 209},
         {"0", Key(PlayerCommandKind::kSeekChapter, 0), 300, 0, kLast, 0},
         {"9", Key(PlayerCommandKind::kSeekChapter, 9), 300, 0, kLast, -1},
+        {"period", Key(PlayerCommandKind::kStepForward), 138, 0, kLast, 139},
+        {"comma", Key(PlayerCommandKind::kStepBack), 139, 0, kLast, 138},
+        {"comma at the start", Key(PlayerCommandKind::kStepBack), 0, 0, kLast, -1},
+        {"period at the end", Key(PlayerCommandKind::kStepForward), kLast, 0, kLast, -1},
+        {"comma at a range's start", Key(PlayerCommandKind::kStepBack), 380, 380, 418, -1},
+        {"period at a range's end", Key(PlayerCommandKind::kStepForward), 150, 139, 150, -1},
         // --from 380 --to 418: the end of scene 7 (349 to 383) and scene 8.
         {"Home in a range", kHome, 400, 380, 418, 380},
         {"3 before the range", Key(PlayerCommandKind::kSeekChapter, 3), 400, 380, 418, -1},

@@ -29,6 +29,10 @@ InputAction SeekForKey(SDL_Keycode key)
         return Command(PlayerCommandKind::kSeekBack);
     case SDLK_HOME:
         return Command(PlayerCommandKind::kSeekHome);
+    case SDLK_PERIOD:
+        return Command(PlayerCommandKind::kStepForward);
+    case SDLK_COMMA:
+        return Command(PlayerCommandKind::kStepBack);
     default:
         break;
     }

@@ -12,6 +12,8 @@ enum class PlayerCommandKind {
     kSeekHome,      // Home: the start of the demo
     kSeekChapter,   // 0 to 8: chapter `chapter` (0 the intro, 1 to 8 the scenes)
     kTogglePicture, // R: the exact picture or the remaster, the same frame
+    kStepForward,   // Period: pause, and the next frame
+    kStepBack,      // Comma: pause, and the frame before
 };
 
 struct PlayerCommand {
