@@ -9,7 +9,7 @@
 #include "app/typing_distance.h"
 #include "platform/base/printable.h"
 #include "platform/output/video_layout.h"
-#include "remaster/remaster_view.h"
+#include "remaster/remaster_size.h"
 
 #ifndef VELMORA_VERSION
 #define VELMORA_VERSION "0.0.0"

@@ -22,17 +22,6 @@ Fixed RoundFixed(double value)
 
 } // namespace
 
-const char* RemasterSizeProblem(int width, int height)
-{
-    if (width < kRemasterMinWidth || height < kRemasterMinHeight)
-        return "smaller than 320x180";
-    if (width > kRemasterMaxWidth || height > kRemasterMaxHeight)
-        return "larger than 7680x4320";
-    if (width % 2 != 0 || height % 2 != 0)
-        return "width and height must be even";
-    return "";
-}
-
 ExactPoint ExactPointOf(int x, int y, int width, int height)
 {
     const double scale = width / static_cast<double>(kFrameWidth);

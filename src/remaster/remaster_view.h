@@ -11,17 +11,9 @@
 #include <memory>
 
 #include "math/vec3.h"
+#include "remaster/remaster_size.h"
 #include "state/ray_range.h"
 #include "state/render_state.h"
-
-constexpr int kRemasterMinWidth = 320;
-constexpr int kRemasterMinHeight = 180;
-constexpr int kRemasterMaxWidth = 7680;
-constexpr int kRemasterMaxHeight = 4320;
-
-// Empty when a remaster can be rendered at width x height, else why not
-// ("must be even", ...), for the command line's message.
-const char* RemasterSizeProblem(int width, int height);
 
 // Exact frame coordinates (column, row of the 321 x 181 grid, fractional)
 // of remaster grid point (x, y).
