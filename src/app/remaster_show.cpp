@@ -20,7 +20,7 @@ void RenderRemasterFrame(RemasterScenes& scenes, RemasterRenderer& renderer, int
     }
     const int chapter = ChapterOfFrame(frame);
     scenes.Enter(chapter, frame - ChapterStartFrame(chapter), FadeLevelOfFrame(frame));
-    renderer.RenderInstalledScene();
+    renderer.RenderInstalledScene(FadeLevelOfFrame(frame));
     scenes.Leave();
 }
 

@@ -34,18 +34,20 @@ RemasterRenderer::RemasterRenderer(int width, int height, int threads)
       tileSize(std::max(kMinTileSize, 8 * blockSize)), gridWidth(RoundUp(width, tileSize)),
       gridHeight(RoundUp(height, tileSize)), pool(threads), rays(width, height, gridWidth, gridHeight),
       picture(new uint32_t[static_cast<size_t>(width) * height]), colours(new uint32_t[65536]),
-      exactColumns(width), exactRows(height)
+      exactColumns(width), exactRows(height), exactX(width), exactY(height)
 {
     // Pixel centres, mapped as the rays are.
     for (int x = 0; x < width; ++x) {
         const double left = ExactPointOf(x, 0, width, height).column;
         const double right = ExactPointOf(x + 1, 0, width, height).column;
-        exactColumns[x] = static_cast<int>(std::floor((left + right) / 2));
+        exactX[x] = (left + right) / 2;
+        exactColumns[x] = static_cast<int>(std::floor(exactX[x]));
     }
     for (int y = 0; y < height; ++y) {
         const double top = ExactPointOf(0, y, width, height).row;
         const double bottom = ExactPointOf(0, y + 1, width, height).row;
-        exactRows[y] = static_cast<int>(std::floor((top + bottom) / 2));
+        exactY[y] = (top + bottom) / 2;
+        exactRows[y] = static_cast<int>(std::floor(exactY[y]));
     }
     for (int w = 0; w < pool.Threads(); ++w) {
         tracers.push_back(std::make_unique<RemasterTracer>());
@@ -62,7 +64,7 @@ void RemasterRenderer::UseShadeTable(const uint16_t* table)
     coloursFrom = table;
 }
 
-void RemasterRenderer::RenderInstalledScene()
+void RemasterRenderer::RenderInstalledScene(double fade)
 {
     const auto run = [this](int count, const auto& task) { pool.Run(count, task); };
     if (!rays.BuiltFor(activeView))
@@ -74,7 +76,7 @@ void RemasterRenderer::RenderInstalledScene()
     std::copy_n(shadowCulling, kMaxLights, shadowBounds);
     UseShadeTable(activeShadeTable);
     for (auto& tracer : tracers) {
-        tracer->BeginFrame(shadowBounds);
+        tracer->BeginFrame(shadowBounds, fade);
         tracer->traces = 0;
     }
 

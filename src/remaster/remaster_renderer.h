@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "remaster/remaster_intro.h"
 #include "remaster/remaster_trace.h"
 #include "remaster/remaster_view.h"
 #include "remaster/thread_pool.h"
@@ -36,8 +37,12 @@ public:
     int BlockSize() const { return blockSize; }
 
     // Prepares the installed objects for this frame (PrepareFrame) and
-    // renders them. Builds the view's rays first when the camera changed.
-    void RenderInstalledScene();
+    // renders them, darkened by `fade` light levels. Builds the view's rays
+    // first when the camera changed.
+    void RenderInstalledScene(double fade);
+    // The intro's two overlays at their (fractional) places, composed at the
+    // picture's size by the exact intro's rules.
+    void ComposeIntro(const IntroPose& pose);
     // The exact 320 x 180 RGB565 frame enlarged to fill the picture as the
     // scenes do (nearest pixel; black where the view is larger).
     void EnlargeExactFrame(const uint16_t* frame);
@@ -60,6 +65,7 @@ private:
     std::unique_ptr<uint32_t[]> colours;
     const uint16_t* coloursFrom = nullptr;
     std::vector<int> exactColumns, exactRows;  // exact pixel under each picture column and row
+    std::vector<double> exactX, exactY;        // the exact point at each picture pixel's centre
     RemasterWork work;
 };
 

@@ -1,6 +1,7 @@
 #include "remaster/remaster_trace.h"
 
 #include <bit>
+#include <cmath>
 
 #include "primitives/direct_calls.h"
 #include "render/shading.h"
@@ -16,10 +17,11 @@ concept HasTextureCoordinates = requires(Shape& shape, const Vec3& point, Fixed&
 
 } // namespace
 
-void RemasterTracer::BeginFrame(const LightShadowCulling* bounds)
+void RemasterTracer::BeginFrame(const LightShadowCulling* bounds, double fade)
 {
     frame.CopyInstalled();
     shadowBounds = bounds;
+    fadeLevels = static_cast<int>(std::lround(fade));
 }
 
 void RemasterTracer::TextureAt(Primitive& obj, TracedPoint& out)
@@ -150,7 +152,7 @@ TracedPoint RemasterTracer::Trace(const Vec3& dir, const uint8_t* candidates, in
     out.hit = nearest + shadeFlags;
 
     sum = ApplyFog(sum, best);
-    int level = (sum >> 16) - fadeLevel;
+    int level = (sum >> 16) - fadeLevels;
     if (level < 0) level = 0;
 
     if (mat.textured > 0) TextureAt(obj, out);

@@ -24,9 +24,10 @@ struct TracedPoint {
 
 class RemasterTracer {
 public:
-    // Takes this frame's objects and lights as installed, and the frame's
-    // shadow bounds (kept by the caller for the whole frame).
-    void BeginFrame(const LightShadowCulling* shadowBounds);
+    // Takes this frame's objects and lights as installed, the frame's
+    // shadow bounds (kept by the caller for the whole frame) and its fade, in
+    // light levels (fractional between two of the timeline's frames).
+    void BeginFrame(const LightShadowCulling* shadowBounds, double fade);
     // Puts the light caches back, so that a tile's result never depends on
     // the tile before it.
     void BeginTile() { frame.ResetLights(); }
@@ -45,6 +46,7 @@ private:
 
     FrameObjects frame;
     const LightShadowCulling* shadowBounds = nullptr;
+    int fadeLevels = 0;  // the fade in whole light levels, as the exact tracer takes it
     Vec3 hitPoint = {0, 0, 0};
     Vec3 hitNormal = {0, 0, 0};
     Vec3 lightVec = {0, 0, 0};

@@ -38,7 +38,7 @@ std::vector<uint64_t> RenderAll(const SceneSet& built, int width, int height, in
     for (size_t k = 0; k < std::size(kFrames); ++k) {
         const size_t n = reversed ? std::size(kFrames) - 1 - k : k;
         scenes.Enter(kFrames[n].first, kFrames[n].second, kFrames[n].second > 30 ? 60 : 0);
-        renderer.RenderInstalledScene();
+        renderer.RenderInstalledScene(fadeLevel);
         scenes.Leave();
         hashes[n] = PictureHash(renderer);
     }
@@ -86,10 +86,10 @@ TEST_F(RemasterRenderTest, LeavesTheExactPlayerAsItFound)
         scenes.scene3.Start();
         for (int n = 0; n < 6; ++n) {
             copies.Enter(1 + (n * 3) % 8, n, 0);
-            renderer.RenderInstalledScene();
+            renderer.RenderInstalledScene(fadeLevel);
             copies.Leave();
             copies.Enter(3, n, 0);
-            renderer.RenderInstalledScene();
+            renderer.RenderInstalledScene(fadeLevel);
             copies.Leave();
             scenes.scene3.Frame();
             disturbed.push_back(FrameHash());
@@ -109,7 +109,7 @@ TEST_F(RemasterRenderTest, EveryPixelIsWrittenAtOddSizes)
         std::vector<uint16_t> exact(kFramePixels, 0xFFFF);
         renderer.EnlargeExactFrame(exact.data());  // fills with white where the frame is
         scenes.Enter(2, 0, 0);
-        renderer.RenderInstalledScene();
+        renderer.RenderInstalledScene(fadeLevel);
         scenes.Leave();
         const uint32_t* p = renderer.Picture();
         size_t white = 0;
