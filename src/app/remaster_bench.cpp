@@ -72,14 +72,13 @@ std::string RunRemasterBench(int width, int height, int threads, bool json)
     std::unique_ptr<SceneSet> scenes = PrepareScenes();
     auto copies = std::make_unique<RemasterScenes>(*scenes);
     auto renderer = std::make_unique<RemasterRenderer>(width, height, threads);
-    auto intro = std::make_unique<uint16_t[]>(kFramePixels);
     const double startupMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 
     std::vector<Timed> introFrames;
     std::array<std::vector<Timed>, kSceneCount> sceneFrames;
     for (int frame = 0; frame < kDemoFrames; ++frame) {
         const auto before = Clock::now();
-        RenderRemasterFrame(*copies, *renderer, frame, intro.get());
+        RenderRemasterAt(*copies, *renderer, {frame, 0});
         const Timed timed = {std::chrono::duration<double, std::milli>(Clock::now() - before).count(),
                              renderer->LastWork().traces};
         if (frame < kFirstSceneFrame)

@@ -11,16 +11,28 @@
 #include "platform/output/frame_output.h"
 #include "state/render_state.h"
 
-void RenderRemasterFrame(RemasterScenes& scenes, RemasterRenderer& renderer, int frame, uint16_t* introScratch)
+IntroPose IntroPoseAt(const TimelinePoint& at)
 {
-    if (frame < kFirstSceneFrame) {
-        ComposeIntroFrameInto(introScratch, frame);
-        renderer.EnlargeExactFrame(introScratch);
+    // The overlays move one step after each frame from kIntroMoveFrom until
+    // kIntroRestFrom; between two frames they are part of the way.
+    const double steps = std::clamp(at.frame + at.fraction - kIntroMoveFrom, 0.0, double{kIntroRestFrom - kIntroMoveFrom});
+    IntroPose pose;
+    pose.firstTop = kIntroStartVertical + kIntroStepDown * steps;
+    pose.secondLeft = kIntroStartHorizontal - kIntroStepLeft * steps;
+    pose.secondTop = kIntroSecondTop;
+    pose.drawSecond = at.frame >= kIntroMoveFrom;
+    return pose;
+}
+
+void RenderRemasterAt(RemasterScenes& scenes, RemasterRenderer& renderer, const TimelinePoint& at)
+{
+    if (at.frame < kFirstSceneFrame) {
+        renderer.ComposeIntro(IntroPoseAt(at));
         return;
     }
-    const int chapter = ChapterOfFrame(frame);
-    scenes.Enter(chapter, frame - ChapterStartFrame(chapter), FadeLevelOfFrame(frame));
-    renderer.RenderInstalledScene(FadeLevelOfFrame(frame));
+    const int chapter = ChapterOfFrame(at.frame);
+    scenes.Enter(chapter, at.frame - ChapterStartFrame(chapter), at.fraction);
+    renderer.RenderInstalledScene(FadeLevelBetween(at.frame, at.fraction));
     scenes.Leave();
 }
 
@@ -52,7 +64,7 @@ std::unique_ptr<RemasterRenderer> MakeRenderer(int width, int height, int thread
 } // namespace
 
 RemasterShow::RemasterShow(const SceneSet& built, const RemasterPlan& plan)
-    : plan(plan), scenes(built), introScratch(new uint16_t[kFramePixels])
+    : plan(plan), scenes(built)
 {
     if (plan.width > 0)
         renderer = MakeRenderer(plan.width, plan.height, RemasterThreads(plan));
@@ -86,7 +98,7 @@ bool RemasterShow::Show(int frame)
             return false;
         }
     }
-    RenderRemasterFrame(scenes, *renderer, frame, introScratch.get());
+    RenderRemasterAt(scenes, *renderer, {frame, 0});
     ShowPicture(renderer->Picture(), renderer->Width(), renderer->Height());
     shown = true;
     retired.reset();

@@ -8,14 +8,19 @@
 #include <memory>
 
 #include "app/play_plan.h"
+#include "app/timeline.h"
 #include "remaster/remaster.h"
 
 constexpr int kRemasterDefaultWidth = 1920;
 constexpr int kRemasterDefaultHeight = 1080;
 
-// Frame n (0 to 418) into renderer's picture. introScratch holds one exact
-// 320 x 180 frame. Leaves the render state as it found it.
-void RenderRemasterFrame(RemasterScenes& scenes, RemasterRenderer& renderer, int frame, uint16_t* introScratch);
+// The timeline at `at` into renderer's picture: frame n (0 to 418) as it is
+// `at.fraction` of the way to the next. Leaves the render state as it
+// found it.
+void RenderRemasterAt(RemasterScenes& scenes, RemasterRenderer& renderer, const TimelinePoint& at);
+
+// Where the intro's overlays stand at frame n plus a fraction.
+IntroPose IntroPoseAt(const TimelinePoint& at);
 
 // The thread count a plan asks for: its own, or every core.
 int RemasterThreads(const RemasterPlan& plan);
@@ -47,6 +52,5 @@ private:
     RemasterScenes scenes;
     std::unique_ptr<RemasterRenderer> renderer;
     std::unique_ptr<RemasterRenderer> retired;  // on screen until the next picture replaces it
-    std::unique_ptr<uint16_t[]> introScratch;
     bool shown = false;  // a picture of ours has been on screen
 };

@@ -43,5 +43,41 @@ constexpr int FadeLevelOfFrame(int frame)
     return inScene > kFadeFromFrame ? kFadeIncrement * (inScene - kFadeFromFrame) : 0;
 }
 
+// A moment of the timeline: the frame shown then and how far the moment
+// lies towards the next frame's time (0 <= fraction < 1). Past the last
+// frame the last one goes on, as its scene would move on.
+struct TimelinePoint {
+    int frame = 0;
+    double fraction = 0;
+};
+
+constexpr TimelinePoint TimelinePointAt(int64_t timeUs)
+{
+    const int64_t introEndUs = FrameTimeMs(kFirstSceneFrame) * 1000;
+    int frame;
+    if (timeUs < 0)
+        return {};
+    if (timeUs < introEndUs)
+        frame = static_cast<int>(timeUs / (kIntroFloorMs * 1000));
+    else
+        frame = kFirstSceneFrame + static_cast<int>((timeUs - introEndUs) / (kSceneFloorMs * 1000));
+    if (frame > kDemoFrames - 1)
+        frame = kDemoFrames - 1;
+    const int64_t lengthUs = frame < kFirstSceneFrame ? kIntroFloorMs * 1000 : kSceneFloorMs * 1000;
+    const double fraction = static_cast<double>(timeUs - FrameTimeMs(frame) * 1000) / static_cast<double>(lengthUs);
+    return {frame, fraction < 1 ? fraction : 0.999999};
+}
+
+// The fade at a moment between scene frame n and the next frame of the same
+// scene (one more step past its last frame, as the fade would go on).
+constexpr double FadeLevelBetween(int frame, double fraction)
+{
+    const int inScene = frame < kFirstSceneFrame ? 0 : (frame - kFirstSceneFrame) % kFramesPerScene;
+    const auto level = [](int k) { return k > kFadeFromFrame ? kFadeIncrement * (k - kFadeFromFrame) : 0; };
+    const double from = level(inScene), to = level(inScene + 1) < 255 ? level(inScene + 1) : 255;
+    return from + (to - from) * fraction;
+}
+
 static_assert(FrameTimeMs(kDemoFrames) == 76191);
+static_assert(TimelinePointAt(FrameTimeMs(200) * 1000).frame == 200 && TimelinePointAt(FrameTimeMs(200) * 1000 + 109000).fraction == 0.5);
 static_assert(ChapterStartFrame(4) == 244 && ChapterOfFrame(243) == 3 && ChapterOfFrame(418) == 8);

@@ -2,9 +2,12 @@
 
 #include "state/render_state.h"
 
-RemasterScenes::RemasterScenes(const SceneSet& scenes) : built(scenes), playing(scenes) {}
+RemasterScenes::RemasterScenes(const SceneSet& scenes)
+    : built(scenes), playing(scenes), movedA(scenes), movedB(scenes)
+{
+}
 
-void RemasterScenes::Enter(int newChapter, int frameInScene, int fade)
+void RemasterScenes::Enter(int newChapter, int frameInScene, double fraction)
 {
     aside.Capture();
     const int position = newChapter - 1;
@@ -21,14 +24,44 @@ void RemasterScenes::Enter(int newChapter, int frameInScene, int fade)
         playing.Animate(position);
         playing.StepClock(position);
     }
+    posed = fraction > 0;
+    if (!posed) {
+        playing.Animate(position);
+        return;
+    }
+    PoseTowardsNext(fraction);
+}
+
+void RemasterScenes::PoseTowardsNext(double fraction)
+{
+    const int position = chapter - 1;
+    MotionEnds ends;
+    ends.fraction = fraction;
+    ends.clockA = sceneClock;
+    ends.shiftA = sceneShift;
     playing.Animate(position);
-    fadeLevel = fade;
-    fadeStep = 0;
+    movedA.ResetFrom(playing, position);
+    ownMoved.Capture();
+    playing.StepClock(position);
+    ends.clockB = sceneClock;
+    ends.shiftB = sceneShift;
+    playing.Animate(position);
+    movedB.ResetFrom(playing, position);
+    // Back to this frame's motion, then posed from there.
+    playing.ResetFrom(movedA, position);
+    ownMoved.Restore();
+    SceneCopies::WithThree(playing, movedA, movedB, position,
+                           [&ends](auto& live, const auto& a, const auto& b) { PoseBetween(live, a, b, ends); });
 }
 
 void RemasterScenes::Leave()
 {
-    playing.StepClock(chapter - 1);
+    const int position = chapter - 1;
+    if (posed) {
+        playing.ResetFrom(movedA, position);
+        ownMoved.Restore();
+    }
+    playing.StepClock(position);
     ++nextFrame;
     own.Capture();
     aside.Restore();

@@ -17,8 +17,6 @@ constexpr Vec3 kCameraPos = {FixLiteral(0.9), FixLiteral(-2.3), FixLiteral(-3.0)
 constexpr Fixed kStartShift = 40000;
 constexpr Fixed kShiftStep = 3000;
 constexpr int kClockStep = 4;
-// The light circles this far ahead of the drifting cage.
-constexpr Fixed kLightLead = FixLiteral(4.0);
 
 }  // namespace
 
@@ -58,14 +56,14 @@ void Scene1::Start()
 
 void Scene1::Animate()
 {
-    const Fixed bob = FixSin(2 * sceneClock);
+    const Fixed bob = FixSin(kBobRate * sceneClock);
     for (int i = 0; i < objectCount; ++i) {
         Vec3& position = objects[i]->position;
         position = basePositions[i];
         position.z += sceneShift;
         position.y += bob;
     }
-    RotateAboutY(light.position, lightBase, 8 * sceneClock);
+    RotateAboutY(light.position, lightBase, kLightTurnRate * sceneClock);
     light.position.z += sceneShift + kLightLead;
     light.position.y += bob;
 }

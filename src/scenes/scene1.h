@@ -4,6 +4,7 @@
 
 #include "primitives/primitives.h"
 #include "render/ray_table.h"
+#include "scenes/fixed_literal.h"
 #include "scenes/scene.h"
 
 class Scene1 : public Scene {
@@ -16,6 +17,12 @@ public:
     // callable alone so the motion can be followed without rendering.
     void Animate();
     void StepClock();
+
+    // The motion's terms: angles turn this many times as fast as the clock.
+    static constexpr int kBobRate = 2;
+    static constexpr int kLightTurnRate = 8;
+    // The light circles this far ahead of the drifting cage.
+    static constexpr Fixed kLightLead = FixLiteral(4.0);
 
     Vec3 basePositions[9];        // registered objects' positions as Start found them
     Vec3 lightBase;

@@ -17,8 +17,6 @@ constexpr Vec3 kCameraPos = {FixLiteral(-0.7), FixLiteral(3.0), FixLiteral(-3.0)
 constexpr Fixed kStartShift = 80000;
 constexpr Fixed kShiftStep = 6000;
 constexpr int kClockStep = 4;
-// Centre of the light's swing, ahead of the drifting ladder.
-constexpr Fixed kLightLead = FixLiteral(4.0);
 
 }  // namespace
 
@@ -59,7 +57,7 @@ void Scene2::Start()
 
 void Scene2::Animate()
 {
-    const Fixed sway = FixSin(4 * sceneClock);
+    const Fixed sway = FixSin(kSwayRate * sceneClock);
     for (int i = 0; i < objectCount; ++i) {
         Vec3& position = objects[i]->position;
         position = basePositions[i];
@@ -67,7 +65,7 @@ void Scene2::Animate()
         position.x += sway;
     }
     Vec3 swing;
-    RotateAboutY(swing, lightBase, 16 * sceneClock);
+    RotateAboutY(swing, lightBase, kLightTurnRate * sceneClock);
     light.position = {sway, lightBase.y, swing.z + sceneShift + kLightLead};
 }
 

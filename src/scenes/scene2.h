@@ -5,6 +5,7 @@
 
 #include "primitives/primitives.h"
 #include "render/ray_table.h"
+#include "scenes/fixed_literal.h"
 #include "scenes/scene.h"
 
 class Scene2 : public Scene {
@@ -16,6 +17,12 @@ public:
     // Frame is Animate, then the render, then StepClock.
     void Animate();
     void StepClock();
+
+    // The motion's terms: angles turn this many times as fast as the clock.
+    static constexpr int kSwayRate = 4;
+    static constexpr int kLightTurnRate = 16;
+    // Centre of the light's swing, ahead of the drifting ladder.
+    static constexpr Fixed kLightLead = FixLiteral(4.0);
 
     Vec3 basePositions[7];        // registered objects' positions as Start found them
     Vec3 lightBase;

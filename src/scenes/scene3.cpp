@@ -11,7 +11,6 @@
 namespace {
 
 constexpr Fixed kOrbitRadius = FixLiteral(2.2);
-constexpr Fixed kCoreRadius = FixLiteral(1.5);
 constexpr Vec3 kCameraPos = {FixLiteral(2.0), FixLiteral(2.0), FixLiteral(-5.0)};
 constexpr int kClockStep = 20;
 
@@ -71,7 +70,7 @@ void Scene3::Animate()
         objects[k]->position = p;
     }
     // The arithmetic shift halves toward minus infinity: a sine of -1 raw gives 98303.
-    core.SetSize(kCoreRadius + (FixSin(2 * sceneClock) >> 1));
+    core.SetSize(kCoreRadius + (FixSin(kPulseRate * sceneClock) >> 1));
 }
 
 void Scene3::StepClock()

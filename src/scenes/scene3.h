@@ -5,6 +5,7 @@
 
 #include "primitives/primitives.h"
 #include "render/ray_table.h"
+#include "scenes/fixed_literal.h"
 #include "scenes/scene.h"
 
 class Scene3 : public Scene {
@@ -16,6 +17,11 @@ public:
     // Frame is Animate, then the render, then StepClock.
     void Animate();
     void StepClock();
+
+    // The core's radius swings by half a unit about this, kPulseRate times
+    // as fast as the clock turns the orbiters.
+    static constexpr Fixed kCoreRadius = FixLiteral(1.5);
+    static constexpr int kPulseRate = 2;
 
     Vec3 basePositions[3];        // orbiters before the frame's turn and tilt
     RayTable rays;

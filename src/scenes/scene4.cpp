@@ -46,7 +46,7 @@ void Scene4::Start()
 void Scene4::Animate()
 {
     TurnFloorTexture();
-    sceneShift = 3 * FixSin(2 * sceneClock);
+    sceneShift = kShiftAmplitude * FixSin(kSlideRate * sceneClock);
     PlaceColumnSet(basePositions);
     light.position.z = sceneShift;
     // Heights are not rebuilt from a base: they carry on from the last frame.

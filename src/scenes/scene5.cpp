@@ -44,7 +44,7 @@ void Scene5::Start()
 void Scene5::Animate()
 {
     TurnFloorTexture();
-    sceneShift = 3 * FixSin(2 * sceneClock);
+    sceneShift = kShiftAmplitude * FixSin(kSlideRate * sceneClock);
     PlaceColumnSet(basePositions);
     light.position.z = sceneShift;
 }

@@ -43,7 +43,7 @@ void Scene6::Animate()
 {
     TurnFloorTexture();
     // A gentler slide than Scenes 4 and 5: amplitude 1.0.
-    sceneShift = FixSin(2 * sceneClock);
+    sceneShift = kShiftAmplitude * FixSin(kSlideRate * sceneClock);
     PlaceColumnSet(basePositions);
     light.position.z = sceneShift;
 }

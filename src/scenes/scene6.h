@@ -16,6 +16,11 @@ public:
     void Animate();
     void StepClock();
 
+    // The set slides along z by kShiftAmplitude times the sine of
+    // kSlideRate times the clock.
+    static constexpr int kShiftAmplitude = 1;
+    static constexpr int kSlideRate = 2;
+
     Vec3 basePositions[4];        // columns before the frame's turn
     RayTable rays;
     Material materials[2];        // mirror, textured

@@ -47,7 +47,7 @@ void Scene7::Start()
 void Scene7::Animate()
 {
     TurnFloorTexture();
-    sceneShift = FixSin(2 * sceneClock);
+    sceneShift = kShiftAmplitude * FixSin(kSlideRate * sceneClock);
     PlaceColumnSet(basePositions);
     light.position.z = sceneShift;
     // Heights are not rebuilt from a base: they carry on from the last frame.

@@ -28,6 +28,23 @@ public:
     void Animate(int position);
     void StepClock(int position);
 
+    // Calls act(live's scene, a's, b's) for the scene at `position`, typed.
+    template <typename Act>
+    static void WithThree(SceneCopies& live, const SceneCopies& a, const SceneCopies& b, int position, Act act)
+    {
+        switch (position) {
+        case 0: act(live.scene1, a.scene1, b.scene1); break;
+        case 1: act(live.scene2, a.scene2, b.scene2); break;
+        case 2: act(live.scene3, a.scene3, b.scene3); break;
+        case 3: act(live.scene4, a.scene4, b.scene4); break;
+        case 4: act(live.scene5, a.scene5, b.scene5); break;
+        case 5: act(live.scene6, a.scene6, b.scene6); break;
+        case 6: act(live.scene7, a.scene7, b.scene7); break;
+        case 7: act(live.scene8, a.scene8, b.scene8); break;
+        default: break;
+        }
+    }
+
 private:
     // Calls act(scene) on this set's scene at `position`.
     template <typename Act>

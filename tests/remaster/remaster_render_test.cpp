@@ -37,8 +37,8 @@ std::vector<uint64_t> RenderAll(const SceneSet& built, int width, int height, in
     std::vector<uint64_t> hashes(std::size(kFrames));
     for (size_t k = 0; k < std::size(kFrames); ++k) {
         const size_t n = reversed ? std::size(kFrames) - 1 - k : k;
-        scenes.Enter(kFrames[n].first, kFrames[n].second, kFrames[n].second > 30 ? 60 : 0);
-        renderer.RenderInstalledScene(fadeLevel);
+        scenes.Enter(kFrames[n].first, kFrames[n].second);
+        renderer.RenderInstalledScene(kFrames[n].second > 30 ? 60 : 0);
         scenes.Leave();
         hashes[n] = PictureHash(renderer);
     }
