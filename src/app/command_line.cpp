@@ -206,6 +206,17 @@ const OptionEntry kOptions[] = {
              s.options().threads = static_cast<int>(threads);
          return error;
      }},
+    {"--fps", 0, "N",
+     "--remaster with --frames or --checksums: pictures a second of the timeline, one file or line each, 24 to "
+     "240 (default 60); a played run follows the screen's refresh",
+     [](ParseState& s, const std::string& v) {
+         long fps = 0;
+         std::string error = ReadWholeNumber("--fps", v, kRemasterMinFps, kRemasterMaxFps,
+                                             "a whole number of pictures a second from 24 to 240", fps);
+         if (error.empty())
+             s.options().fps = static_cast<int>(fps);
+         return error;
+     }},
     {"--audio", 0, "FILE.wav", "no display: write the music as 16-bit 48 kHz stereo WAV",
      [](ParseState& s, const std::string& v) { return NonEmpty("--audio", "file", v, s.options().audioPath); }},
     {"--bench", 0, nullptr,
@@ -329,6 +340,8 @@ ParsedCommandLine CheckCombinations(ParseState& state)
     }
     if (state.Given("--threads") && !options.remaster)
         return Fail("--threads applies to --remaster");
+    if (state.Given("--fps") && !options.remaster)
+        return Fail("--fps applies to --remaster");
     if (state.Given("--size")) {
         const std::string given = "--size " + std::to_string(options.videoWidth) + "x" + std::to_string(options.videoHeight);
         if (options.remaster) {

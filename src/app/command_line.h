@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/output/record_format.h"
+#include "remaster/remaster_size.h"
 
 struct CommandLine {
     bool window = false;      // --window: a window instead of full screen
@@ -38,6 +39,7 @@ struct CommandLine {
     bool loop = false;        // --loop: from the first frame again after the last, until quit
     bool remaster = false;    // --remaster: the scenes traced at the output's own size
     int threads = 0;          // --threads N: the remaster's threads; 0: every core
+    int fps = kRemasterDefaultFps;  // --fps N: the remaster's pictures a second in files
 
     // The first and last frame the run shows.
     int FirstFrame() const;

@@ -6,6 +6,7 @@
 
 #include "app/display.h"
 #include "app/music.h"
+#include "app/picture_pace.h"
 #include "app/playback.h"
 #include "app/player_keys.h"
 #include "app/remaster_show.h"
@@ -14,7 +15,9 @@
 #include "assets/shade_table.h"
 #include "assets/texture.h"
 #include "platform/handheld/clock.h"
+#include "platform/base/log.h"
 #include "platform/handheld/gx.h"
+#include "platform/handheld/picture.h"
 #include "platform/handheld/keys.h"
 #include "render/camera.h"
 #include "render/render_buffers.h"
@@ -62,10 +65,15 @@ int SeekTarget(const PlayerCommand& command, int shown)
 // for, or -1 when the time came; a seek that leads nowhere (forward from the
 // last scene) is ignored. R shows the same frame in the other picture at
 // once (toggle) and the wait goes on.
-int WaitForNextOrSeek(PlayerControls& player, int frame, const std::function<void()>& toggle)
+int WaitForNextOrSeek(PlayerControls& player, int frame, const std::function<void()>& toggle,
+                      const std::function<bool()>& moving, const std::function<int64_t(int64_t)>& next,
+                      const std::function<bool(int64_t)>& picture)
 {
     for (;;) {
-        WaitForNextFrame(player, frame);
+        if (moving())
+            WaitShowingPictures(player, frame, next, picture);
+        else
+            WaitForNextFrame(player, frame);
         if (player.seeks.empty())
             return -1;
         const PlayerCommand seek = player.seeks.front();
@@ -137,6 +145,23 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
     if (plan.remaster.on || plan.seekable)
         remaster = std::make_unique<RemasterShow>(*scenes, plan.remaster);
     bool remastered = plan.remaster.on;
+    // Remastered, the time between two frames is shown in pictures; the
+    // frames' own moments are among them.
+    const bool onGrid = ClockIsVirtual();
+    const int screenRate = onGrid ? 0 : DisplayRefreshRate();
+    PicturePace pace(onGrid ? plan.remaster.fps : (screenRate > 0 ? screenRate : kRemasterDefaultFps), onGrid);
+    const auto moving = [&] { return remastered && plan.remaster.motion; };
+    int frame = plan.firstFrame;
+    const auto showPicture = [&](int64_t timeUs) {
+        if (!remaster->ShowAt(timeUs, pace.Shown(timeUs))) {
+            remastered = Show(frame, nullptr, watcher);
+            return false;
+        }
+        if (watcher)
+            watcher();
+        return true;
+    };
+    const auto nextPicture = [&](int64_t nowUs) { return pace.NextUs(nowUs); };
 
     ClearDisplay(GXBeginDraw());
     GXEndDraw();
@@ -150,18 +175,30 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
     seekRange = {plan.firstFrame, plan.lastFrame};
     player.clock.Start();
     player.clock.Anchor(FrameTimeMs(plan.firstFrame));
-    int frame = plan.firstFrame;
     // The exit key is read before the first frame and after every frame.
     while (!ExitKeyPressed()) {
         playback.Render(frame);
-        remastered = Show(frame, remastered ? remaster.get() : nullptr, watcher);
+        // Moving pictures start with the frame's moment in the wait below.
+        if (!moving())
+            remastered = Show(frame, remastered ? remaster.get() : nullptr, watcher);
+        else if (player.clock.Paused())
+            showPicture(player.clock.NowUs());
         player.clock.NoteShown(frame, FrameTimeMs(frame));
         if (plan.seekable)
             warmUp.Use(playback, player.clock, FrameTimeMs(frame + 1));
         const auto toggle = [&] {
+            pace.Restart();
+            if (!remastered && plan.remaster.motion) {
+                // The moving pictures take over at once, at the moment now.
+                remastered = true;
+                if (player.clock.Paused())
+                    showPicture(player.clock.NowUs());
+                return;
+            }
             remastered = Show(frame, !remastered ? remaster.get() : nullptr, watcher);
         };
-        if (const int target = WaitForNextOrSeek(player, frame, toggle); target >= 0) {
+        if (const int target = WaitForNextOrSeek(player, frame, toggle, moving, nextPicture, showPicture); target >= 0) {
+            pace.Restart();
             // The sought frame shows at once, paused or not, with the music
             // where a straight run has it.
             SeekMusic(music, FrameTimeMs(target));
@@ -177,12 +214,16 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
             frame = plan.firstFrame;
             SeekMusic(music, FrameTimeMs(frame));
             player.clock.Anchor(FrameTimeMs(frame));
+            pace.Restart();
         } else {
             break;
         }
     }
 
     player.clock.ReportTiming();
+    if (pace.Pictures() > 0)
+        PlatformInfo("remaster: %lld pictures shown, %lld dropped, %s %d a second", static_cast<long long>(pace.Pictures()),
+                     static_cast<long long>(pace.Dropped()), onGrid ? "on a grid of" : "at the screen's", pace.Rate());
     StopMusic(music);
     ReleaseTraceGrids();
 }

@@ -2,12 +2,18 @@
 #pragma once
 
 #include "app/timeline.h"
+#include "remaster/remaster_size.h"
 
 struct RemasterPlan {
     bool on = false;
     int width = 0;    // 0: the window's pixel size when there is one, else 1920 x 1080
     int height = 0;
     int threads = 0;  // 0: every core
+    // Pictures between the timeline's frames: at the screen's refresh when
+    // played, `fps` a second of the timeline in files. Off for a recording,
+    // which takes the timeline's own frames.
+    bool motion = true;
+    int fps = kRemasterDefaultFps;
 };
 
 struct PlayPlan {

@@ -113,9 +113,8 @@ void PlayerClock::SetPaused(bool paused)
     PlatformInfo("timing: %s at %.3f s", paused ? "paused" : "resumed", anchorTimelineUs_ / 1e6);
 }
 
-PlayerClock::WaitEnd PlayerClock::WaitUntil(int64_t timelineMs)
+PlayerClock::WaitEnd PlayerClock::WaitUntilUs(int64_t target)
 {
-    const int64_t target = timelineMs * kUsPerMs;
     lastWaitSlept_ = false;
     for (;;) {
         // A virtual clock gives the last frame its whole time even when the
@@ -131,7 +130,7 @@ PlayerClock::WaitEnd PlayerClock::WaitUntil(int64_t timelineMs)
             if (now >= target - leadUs_) {
                 if (late > kFarBehindMs * kUsPerMs) {
                     PlatformInfo("timing: %.3f s behind at %.3f s; going on from there", late / 1e6, target / 1e6);
-                    Anchor(timelineMs);
+                    Anchor(target / kUsPerMs);
                     reanchors_++;
                 }
                 return WaitEnd::kReached;

@@ -44,7 +44,8 @@ public:
     // Waits until the timeline reaches `timelineMs`; returns at once when it
     // already has. Returns early when a player command waits or (on a real
     // clock) an exit is requested. While paused it waits for one of those.
-    WaitEnd WaitUntil(int64_t timelineMs);
+    WaitEnd WaitUntil(int64_t timelineMs) { return WaitUntilUs(timelineMs * 1000); }
+    WaitEnd WaitUntilUs(int64_t timelineUs);
 
     // Pauses or resumes the timeline and the music at the same instant.
     void SetPaused(bool paused);

@@ -34,6 +34,24 @@ bool AnswerPlayerCommands(PlayerControls& player, int shownFrame)
     return !player.seeks.empty();
 }
 
+void WaitShowingPictures(PlayerControls& player, int shownFrame, const std::function<int64_t(int64_t)>& next,
+                         const std::function<bool(int64_t)>& picture)
+{
+    const int64_t endUs = FrameTimeMs(shownFrame + 1) * 1000;
+    for (;;) {
+        // Paused, the picture on screen stays until a command comes.
+        const int64_t at = player.clock.Paused() ? endUs : next(player.clock.NowUs());
+        const PlayerClock::WaitEnd end = player.clock.WaitUntilUs(std::min(at, endUs));
+        if (end == PlayerClock::WaitEnd::kCommand) {
+            if (AnswerPlayerCommands(player, shownFrame))
+                return;
+            continue;
+        }
+        if (end == PlayerClock::WaitEnd::kExit || at >= endUs || !picture(at))
+            return;
+    }
+}
+
 void WaitForNextFrame(PlayerControls& player, int shownFrame)
 {
     while (player.clock.WaitUntil(FrameTimeMs(shownFrame + 1)) == PlayerClock::WaitEnd::kCommand) {

@@ -5,7 +5,9 @@
 // handed on, or dropped when the driver takes none.
 #pragma once
 
+#include <cstdint>
 #include <deque>
+#include <functional>
 
 #include "app/player_clock.h"
 #include "platform/base/player_commands.h"
@@ -28,3 +30,9 @@ bool AnswerPlayerCommands(PlayerControls& player, int shownFrame);
 // answering commands meanwhile. Returns early when a
 // seek waits for the driver or an exit is requested.
 void WaitForNextFrame(PlayerControls& player, int shownFrame);
+
+// The same, while `picture(timeUs)` shows the timeline between the frames at
+// the times `next(nowUs)` gives (see picture_pace.h); false from `picture`
+// ends the pictures for this frame.
+void WaitShowingPictures(PlayerControls& player, int shownFrame, const std::function<int64_t(int64_t)>& next,
+                         const std::function<bool(int64_t)>& picture);

@@ -86,7 +86,11 @@ void RemasterShow::FitDisplay()
     }
 }
 
-bool RemasterShow::Show(int frame)
+bool RemasterShow::Show(int frame) { return Present({frame, 0}, frame); }
+
+bool RemasterShow::ShowAt(int64_t timeUs, int number) { return Present(TimelinePointAt(timeUs), number); }
+
+bool RemasterShow::Present(const TimelinePoint& at, int number)
 {
     if (plan.width == 0) {
         try {
@@ -98,11 +102,11 @@ bool RemasterShow::Show(int frame)
             return false;
         }
     }
-    RenderRemasterAt(scenes, *renderer, {frame, 0});
+    RenderRemasterAt(scenes, *renderer, at);
     ShowPicture(renderer->Picture(), renderer->Width(), renderer->Height());
     shown = true;
     retired.reset();
-    FramePresented(frame);
+    FramePresented(number);
     return true;
 }
 

@@ -44,9 +44,13 @@ public:
     // with a warning and nothing shown, when a played run's picture cannot
     // have its memory (a run with a size of its own checked that up front).
     bool Show(int frame);
+    // The same for the timeline at any moment (microseconds from the start
+    // of the music), handed to the frame outputs as picture `number`.
+    bool ShowAt(int64_t timeUs, int number);
 
 private:
     void FitDisplay();
+    bool Present(const TimelinePoint& at, int number);
 
     RemasterPlan plan;
     RemasterScenes scenes;

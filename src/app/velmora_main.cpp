@@ -100,6 +100,8 @@ PlayPlan ToPlayPlan(const CommandLine& options)
     plan.seekable = !options.RunsHeadless();
     plan.remaster.on = options.remaster;
     plan.remaster.threads = options.threads;
+    plan.remaster.fps = options.fps;
+    plan.remaster.motion = options.recordPath.empty();
     plan.remaster.width = options.videoWidth;
     plan.remaster.height = options.videoHeight;
     // Files are made at one size; a played run follows its window.

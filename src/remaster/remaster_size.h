@@ -11,3 +11,8 @@ constexpr int kRemasterMaxHeight = 4320;
 // Empty when a remaster can be rendered at width x height, else why not
 // ("must be even", ...), for the command line's message.
 const char* RemasterSizeProblem(int width, int height);
+
+// Pictures a second of the remaster in files (--fps).
+constexpr int kRemasterDefaultFps = 60;
+constexpr int kRemasterMinFps = 24;
+constexpr int kRemasterMaxFps = 240;

@@ -279,23 +279,27 @@ TEST(PlayerKeys, PeriodAndCommaStepOneFramePaused)
     EXPECT_LT(stepped, 330) << "paused: the run did not play on to its end";
 }
 
-// --remaster played full screen traces the frame at the screen's own pixel
-// size (a 16:10 screen shows more above and below than the 16:9 frame) and
-// shows it 1:1: the screen is, pixel for pixel, what --frames writes for
-// that frame at that size, and the checksum lines agree.
+// --remaster played full screen traces the picture at the screen's own
+// pixel size (a 16:10 screen shows more above and below than the 16:9
+// frame), moving between the frames, and shows it 1:1: paused, the screen
+// is, pixel for pixel, the last picture the run wrote.
 TEST(PlayerRemaster, TracesAtTheScreensSizeAndShowsItPixelForPixel)
 {
     XDisplay x(1280, 800, XDisplay::Manager::kNone);
     ASSERT_TRUE(x.ok()) << x.problem();
     ScratchDir scratch("player");
-    RunningVelmora run({"--fullscreen", "--remaster", "--mute", "--checksums", "--from", "300", "--to", "300", "--loop"},
+    const std::string dir = scratch / "frames";
+    RunningVelmora run({"--fullscreen", "--remaster", "--mute", "--checksums", "--frames", dir, "--from", "300", "--to",
+                        "300", "--loop"},
                        {x.Environment(), XDisplay::kNoLeakCheck});
     ASSERT_NE(x.WaitForWindow(10), 0u);
-    // The window takes the screen's size after it is shown: the frames after
-    // that are traced at it.
-    std::string line;
-    for (int n = 0; n < 4; ++n)
+    // The window takes the screen's size after it is shown: the pictures
+    // after that are traced at it. Several pictures a frame: they move.
+    std::vector<std::string> lines(8);
+    for (std::string& line : lines)
         ASSERT_TRUE(run.ReadLine(line));
+    EXPECT_NE(lines[6].substr(5), lines[7].substr(5)) << "pictures between two frames move";
+    x.Key("space");
     Pause(0.5);
     const Screen shown = x.Shot();
     x.Key("q");
@@ -303,29 +307,23 @@ TEST(PlayerRemaster, TracesAtTheScreensSizeAndShowsItPixelForPixel)
     const Result result = run.Wait();
     EXPECT_EQ(result.status, 0) << result.err;
 
-    const std::string dir = scratch / "frames";
-    const Result files = RunVelmora({"--remaster", "--size", "1280x800", "--from", "300", "--to", "300", "--frames", dir, "--checksums"});
-    ASSERT_EQ(files.status, 0) << files.err;
+    const std::string last = Lines(result.out).back();
     int width = 0, height = 0;
-    const std::vector<uint8_t> expected = ReadRgbPng(dir + "/frame-0300.png", &width, &height);
+    const std::vector<uint8_t> expected = ReadRgbPng(dir + "/frame-" + last.substr(0, last.find(' ')) + ".png", &width, &height);
     ASSERT_EQ(width, 1280);
     ASSERT_EQ(height, 800);
     ASSERT_EQ(shown.width, 1280);
-    EXPECT_TRUE(shown.rgb == expected) << "the screen is the traced frame, 1:1";
-    EXPECT_EQ(Lines(result.out).back(), Lines(files.out).at(0)) << "the played frame's checksum is the file's";
+    EXPECT_TRUE(shown.rgb == expected) << "the screen is the traced picture, 1:1";
 }
 
-// R switches the frame on screen between the exact picture and the
-// remaster, at once and paused too, and back; each is what the outputs
-// write for that frame (the checksum lines of the played run say which).
+// R switches the picture on screen between the exact frame and the
+// remaster, at once and paused too, and back (the checksum lines of the
+// played run say which).
 TEST(PlayerRemaster, RSwitchesBetweenTheExactPictureAndTheRemaster)
 {
     XDisplay x(1280, 800, XDisplay::Manager::kOpenbox);
     ASSERT_TRUE(x.ok()) << x.problem();
     const std::string exact = Lines(RunVelmora({"--from", "300", "--to", "300", "--checksums"}).out).at(0);
-    const std::string remastered =
-        Lines(RunVelmora({"--remaster", "--size", "1280x800", "--from", "300", "--to", "300", "--checksums"}).out).at(0);
-    ASSERT_NE(exact, remastered);
 
     RunningVelmora run({"--fullscreen", "--mute", "--checksums", "--from", "300", "--to", "300", "--loop"},
                        {x.Environment(), XDisplay::kNoLeakCheck});
@@ -333,19 +331,20 @@ TEST(PlayerRemaster, RSwitchesBetweenTheExactPictureAndTheRemaster)
     std::string line;
     ASSERT_TRUE(run.ReadLine(line));
     EXPECT_EQ(line, exact);
-    x.Key("space");  // paused: only R presents the frame again
+    x.Key("space");  // paused: only R presents a picture again
     Pause(0.5);
-    // Reads lines until one differs from `from`; it must be `to`.
-    const auto switchesTo = [&](const std::string& from, const std::string& to) {
+    // Reads lines until one differs from `from`.
+    const auto nextOtherThan = [&](const std::string& from) {
         x.Key("r");
         for (std::string next; run.ReadLine(next);) {
             if (next != from)
-                return next == to ? testing::AssertionSuccess() : testing::AssertionFailure() << next;
+                return next;
         }
-        return testing::AssertionFailure() << "the run ended";
+        return std::string("the run ended");
     };
-    EXPECT_TRUE(switchesTo(exact, remastered));
-    EXPECT_TRUE(switchesTo(remastered, exact));
+    const std::string remastered = nextOtherThan(exact);
+    EXPECT_NE(remastered.substr(4), exact.substr(4)) << "a remastered picture";
+    EXPECT_EQ(nextOtherThan(remastered), exact);
     x.Key("q");
     ASSERT_TRUE(WaitFor([&] { return run.Ended(); }, 10)) << "Q quits";
     EXPECT_EQ(run.Wait().status, 0);

@@ -40,10 +40,10 @@ std::string ChecksumLine(int frame, const std::vector<uint8_t>& rgb)
 
 } // namespace
 
-// Every frame of a remastered run at 640 x 360, on one thread and on two,
-// against the list kept in tests/. To regenerate deliberately (only when the
-// remaster's picture is meant to change):
-//   build/src/velmora --headless --remaster --size 640x360 --threads 1 --checksums
+// Every picture of a remastered run at 640 x 360 and 24 a second, on one
+// thread and on two, against the list kept in tests/. To regenerate
+// deliberately (only when the remaster's picture is meant to change):
+//   build/src/velmora --headless --remaster --size 640x360 --fps 24 --threads 1 --checksums
 //       > tests/app/golden/remaster_640x360_run.txt
 TEST(RemasterSlow, GoldenRunOnOneThreadAndOnTwo)
 {
@@ -52,9 +52,11 @@ TEST(RemasterSlow, GoldenRunOnOneThreadAndOnTwo)
         GTEST_SKIP() << "set VELMORA_SLOW_TESTS=1 to play the remastered run twice";
     const std::vector<std::string> golden =
         Lines(ReadFile(fs::path(VELMORA_TESTS_DIR) / "app/golden/remaster_640x360_run.txt"));
-    ASSERT_EQ(golden.size(), 419u);
+    // 76.191 s of timeline: pictures 0 to 1828.
+    ASSERT_EQ(golden.size(), 1829u);
     for (const char* threads : {"1", "2"}) {
-        const Result run = RunVelmora({"--headless", "--remaster", "--size", "640x360", "--threads", threads, "--checksums"});
+        const Result run =
+            RunVelmora({"--headless", "--remaster", "--size", "640x360", "--fps", "24", "--threads", threads, "--checksums"});
         ASSERT_EQ(run.status, 0) << run.err;
         const std::vector<std::string> lines = Lines(run.out);
         ASSERT_EQ(lines.size(), golden.size()) << threads << " threads";
@@ -63,24 +65,39 @@ TEST(RemasterSlow, GoldenRunOnOneThreadAndOnTwo)
     }
 }
 
-TEST(Remaster, FramesAndChecksumsShowOnePictureAtTheAskedSize)
+// A frame's time is shown in pictures on the --fps grid, numbered from the
+// start of the music, each file the line's picture, and during motion no
+// picture repeats.
+TEST(Remaster, FramesAndChecksumsShowEachPictureOfTheFramesTime)
 {
     ScratchDir dir("remaster");
-    const std::string frames = (dir.path() / "frames").string();
-    // An intro frame (enlarged), a scene frame and a faded one, on three threads.
-    for (const char* frame : {"100", "300", "418"}) {
-        const Result run = RunVelmora({"--remaster", "--size", "800x450", "--threads", "3", "--from", frame, "--to",
-                                       frame, "--checksums", "--frames", frames});
+    // An intro frame while the overlays slide, a scene frame and a faded one,
+    // on three threads: (frame, fps, first picture, pictures).
+    struct Case {
+        const char* frame;
+        const char* fps;
+        int first, count;
+    };
+    for (const Case& c : {Case{"40", "60", 262, 7}, Case{"300", "24", 1206, 6}, Case{"416", "30", 2267, 6}}) {
+        const std::string frames = (dir.path() / c.frame).string();
+        const Result run = RunVelmora({"--remaster", "--size", "800x450", "--threads", "3", "--fps", c.fps, "--from",
+                                       c.frame, "--to", c.frame, "--checksums", "--frames", frames});
         ASSERT_EQ(run.status, 0) << run.err;
-        const int n = std::atoi(frame);
-        char name[32];
-        std::snprintf(name, sizeof name, "frame-%04d.png", n);
-        int width = 0, height = 0;
-        const std::vector<uint8_t> rgb = ReadRgbPng((fs::path(frames) / name).string(), &width, &height);
-        ASSERT_FALSE(rgb.empty()) << name;
-        EXPECT_EQ(width, 800);
-        EXPECT_EQ(height, 450);
-        EXPECT_EQ(Lines(run.out), std::vector<std::string>{ChecksumLine(n, rgb)}) << "frame " << n;
+        const std::vector<std::string> lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), static_cast<size_t>(c.count)) << "frame " << c.frame;
+        for (int k = 0; k < c.count; ++k) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame-%04d.png", c.first + k);
+            int width = 0, height = 0;
+            const std::vector<uint8_t> rgb = ReadRgbPng((fs::path(frames) / name).string(), &width, &height);
+            ASSERT_FALSE(rgb.empty()) << name;
+            EXPECT_EQ(width, 800);
+            EXPECT_EQ(height, 450);
+            EXPECT_EQ(lines[k], ChecksumLine(c.first + k, rgb)) << name;
+            if (k > 0) {
+                EXPECT_NE(lines[k].substr(5), lines[k - 1].substr(5)) << name << " repeats the picture before it";
+            }
+        }
     }
 }
 
@@ -99,8 +116,10 @@ TEST(Remaster, RecordsTheVideoAtThePicturesSize)
                              "stream=width,height,nb_read_frames -of csv=p=0 " + Quote(video)),
               "640,360,4\n")
         << "three frames, the last one held for its second 109 ms";
+    // The video shows frame 300 itself; the files' first picture of its
+    // time comes 1 ms later, picture 3015 of the 60 a second grid.
     ASSERT_EQ(RunVelmora({"--remaster", "--size", "640x360", "--from", "300", "--to", "300", "--frames", frames}).status, 0);
-    const std::vector<uint8_t> picture = ReadRgbPng(frames + "/frame-0300.png");
+    const std::vector<uint8_t> picture = ReadRgbPng(frames + "/frame-3015.png");
     const std::string decoded =
         CaptureCommand("ffmpeg -v error -i " + Quote(video) + " -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
     ASSERT_EQ(decoded.size(), picture.size());

@@ -30,6 +30,9 @@ public:
     // The size in device pixels a picture fills unscaled (the window's or
     // the full screen's drawable); false when the machine shows nothing.
     virtual bool DrawablePixelSize(int* width, int* height) = 0;
+    // Pictures a second the screen shows (its refresh rate); 0 when unknown
+    // or when the machine shows nothing.
+    virtual int RefreshRate() { return 0; }
     virtual void ShowWindow(bool show) = 0;
     // The shell's switch. Ignored when the run asked for a window (the
     // viewer's own toggle still works there).

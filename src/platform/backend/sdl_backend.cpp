@@ -123,6 +123,7 @@ public:
     void Present(const uint8_t* surface) override;
     void ShowPicture(const PictureView& picture) override;
     bool DrawablePixelSize(int* width, int* height) override;
+    int RefreshRate() override;
     void ShowWindow(bool show) override;
     void SetFullScreen(bool on) override;
     void PumpEvents() override;
@@ -394,6 +395,14 @@ void SdlBackend::ShowPicture(const PictureView& picture)
 bool SdlBackend::DrawablePixelSize(int* width, int* height)
 {
     return SDL_GetRendererOutputSize(renderer_, width, height) == 0;
+}
+
+int SdlBackend::RefreshRate()
+{
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(window_, &mode) != 0)
+        return 0;
+    return mode.refresh_rate;
 }
 
 void SdlBackend::ShowWindow(bool show)

@@ -36,6 +36,13 @@ bool DisplayPixelSize(int* width, int* height)
     return known;
 }
 
+int DisplayRefreshRate()
+{
+    const int rate = ActiveBackend().RefreshRate();
+    PlatformLog("DisplayRefreshRate() = %d", rate);
+    return rate;
+}
+
 const PictureView* ShownPicture() { return showing ? &shown : nullptr; }
 
 void ForgetShownPicture()

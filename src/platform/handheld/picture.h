@@ -16,6 +16,9 @@ void ShowPicture(const uint32_t* pixels, int width, int height);
 // The drawable pixel size of the window (or full screen) now; false when
 // there is no window (headless, recording). Size in device pixels, not points.
 bool DisplayPixelSize(int* width, int* height);
+// The screen's refresh rate in pictures a second; 0 when unknown or when
+// nothing is shown.
+int DisplayRefreshRate();
 
 // The picture on screen; null while the surface is.
 const PictureView* ShownPicture();
