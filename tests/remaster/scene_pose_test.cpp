@@ -83,8 +83,9 @@ TEST_F(ScenePoseTest, BetweenTwoFramesTheMotionIsContinuousAndGoesOnAsBefore)
             const Pose next = frame + 1 < kFramesPerScene ? PoseAt(straight, chapter, frame + 1, 0) : end;
             // Scene 8's wrapping spheres reappear at once: they start near
             // their next place, not where they vanished.
-            if (chapter != 8)
+            if (chapter != 8) {
                 EXPECT_LT(Distance(start, at), kRounding) << chapter << ":" << frame;
+            }
             EXPECT_LT(Distance(end, next), kRounding) << chapter << ":" << frame;
             // Even steps of time make even steps of motion: no tenth of the
             // way jumps by more than twice the mean tenth, plus rounding.
