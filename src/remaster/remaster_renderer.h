@@ -53,6 +53,7 @@ public:
     const RemasterWork& LastWork() const { return work; }
 
 private:
+    void PrepareIntroLayers();
 
     const int width, height;
     const int blockSize, tileSize;
@@ -67,6 +68,11 @@ private:
     std::vector<int> exactColumns, exactRows;  // exact pixel under each picture column and row
     std::vector<double> exactX, exactY;        // the exact point at each picture pixel's centre
     RemasterWork work;
+    // The two overlays at the picture's scale, 0xAARRGGBB with the colour
+    // already weighted by its coverage A (black, A = 0, is transparent);
+    // made the first time the intro is composed.
+    std::vector<uint32_t> introLayers[2];
+    int introLayerWidth = 0, introLayerHeight = 0;
 };
 
 // The coarse block for a picture of this width: the largest power of two

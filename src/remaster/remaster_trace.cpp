@@ -134,22 +134,22 @@ double RemasterTracer::LightAt(const Primitive& obj, const Material& mat, const 
         if (!ambientOnly) {
             const DVec toLight = ToDouble(light.position) - at.point;
             const double dist = Length(toLight);
-            const DVec unit = dist > 0 ? toLight * (1 / dist) : toLight;
-            const double ndl = Dot(unit, at.normal);
-            bool lit = ndl > 0;
+            // One division a light: the cosine's and the attenuation's together.
+            const double along = Dot(toLight, at.normal);
+            bool lit = along > 0;
             if (lit && obj.receivesShadow) {
                 if (!pointRounded) {
                     hitPoint = ToFixed(at.point);
                     pointRounded = true;
                 }
                 lightVec = ToFixed(toLight);
-                lightDir = ToFixed(unit);
+                lightDir = ToFixed(toLight * (1 / dist));
                 lit = !Shadowed(light, shadowBounds[l], ToFixed(dist), at.index);
             }
             if (!lit) {
                 shadeFlags += kHitUnlit;
             } else {
-                sum += diffuse * ToDouble(light.intensity) * ndl / ((dist + kAttenuationStart) * kAttenuationScale);
+                sum += diffuse * ToDouble(light.intensity) * along / (dist * (dist + kAttenuationStart) * kAttenuationScale);
             }
         }
         sum += ambient * ToDouble(light.ambient);
@@ -256,7 +256,8 @@ TracedPoint RemasterTracer::Trace(const Vec3& fixedDir, const Vec3& right, const
     out.entry = -1;
     // The texture's footprint: where the neighbouring pixels' rays meet the
     // seen surface's tangent plane, by way of the mirror's where there is one.
-    const DVec rightDir = Unit(ToDouble(right)), downDir = Unit(ToDouble(down));
+    // Unnormalised: a ray meets a plane at the same point whatever its length.
+    const DVec rightDir = ToDouble(right), downDir = ToDouble(down);
     if (!mat.reflective) {
         TextureAt(surface, OnTangentPlane(camera, rightDir, surface.point, surface.normal),
                   OnTangentPlane(camera, downDir, surface.point, surface.normal), out);
@@ -266,7 +267,7 @@ TracedPoint RemasterTracer::Trace(const Vec3& fixedDir, const Vec3& right, const
     const DVec* neighbours[2] = {&rightDir, &downDir};
     for (int k = 0; k < 2; ++k) {
         const DVec onMirror = OnTangentPlane(camera, *neighbours[k], surface.point, surface.normal);
-        const DVec bounced = Unit(Reflect(*neighbours[k], PreciseNormal(obj, onMirror)));
+        const DVec bounced = Reflect(*neighbours[k], PreciseNormal(obj, onMirror));
         beyond[k] = OnTangentPlane(onMirror, bounced, seen.point, seen.normal);
     }
     TextureAt(seen, beyond[0], beyond[1], out);
