@@ -33,7 +33,7 @@ RemasterRenderer::RemasterRenderer(int width, int height, int threads)
     : width(width), height(height), blockSize(RemasterBlockSize(width)),
       tileSize(std::max(kMinTileSize, 8 * blockSize)), gridWidth(RoundUp(width, tileSize)),
       gridHeight(RoundUp(height, tileSize)), pool(threads), rays(width, height, gridWidth, gridHeight),
-      picture(new uint32_t[static_cast<size_t>(width) * height]), colours(new uint32_t[65536]),
+      picture(new uint32_t[static_cast<size_t>(width) * height]),
       exactColumns(width), exactRows(height), exactX(width), exactY(height)
 {
     // Pixel centres, mapped as the rays are.
@@ -55,15 +55,6 @@ RemasterRenderer::RemasterRenderer(int width, int height, int threads)
     }
 }
 
-void RemasterRenderer::UseShadeTable(const uint16_t* table)
-{
-    if (table == coloursFrom)
-        return;
-    for (int i = 0; i < 65536; ++i)
-        colours[i] = ExpandRgb565(table[i]);
-    coloursFrom = table;
-}
-
 void RemasterRenderer::RenderInstalledScene(double fade)
 {
     const auto run = [this](int count, const auto& task) { pool.Run(count, task); };
@@ -74,7 +65,7 @@ void RemasterRenderer::RenderInstalledScene(double fade)
     // The bounds are built into the shared table; keep this frame's.
     PrepareShadowCulling();
     std::copy_n(shadowCulling, kMaxLights, shadowBounds);
-    UseShadeTable(activeShadeTable);
+    palette.Use(activeShadeTable, activeTexture);
     for (auto& tracer : tracers) {
         tracer->BeginFrame(shadowBounds, fade);
         tracer->traces = 0;
@@ -86,8 +77,7 @@ void RemasterRenderer::RenderInstalledScene(double fade)
     frame.height = height;
     frame.tileSize = tileSize;
     frame.blockSize = blockSize;
-    frame.colours = colours.get();
-    frame.texture = activeTexture;
+    frame.palette = &palette;
     frame.picture = picture.get();
     const int across = gridWidth / tileSize;
     const int tiles = across * (gridHeight / tileSize);
@@ -99,6 +89,10 @@ void RemasterRenderer::RenderInstalledScene(double fade)
     work.tiles = tiles;
     for (const auto& tracer : tracers)
         work.traces += tracer->traces;
+    for (const auto& tiler : tileRenderers) {
+        work.edgePixels += tiler->work.edgePixels;
+        tiler->work = {};
+    }
 }
 
 void RemasterRenderer::EnlargeExactFrame(const uint16_t* frame)

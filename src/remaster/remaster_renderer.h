@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "remaster/remaster_colour.h"
 #include "remaster/remaster_intro.h"
 #include "remaster/remaster_trace.h"
 #include "remaster/remaster_view.h"
@@ -21,7 +22,8 @@
 
 // What the last picture took.
 struct RemasterWork {
-    int64_t traces = 0;  // primary rays traced (each with its shadow and mirror rays)
+    int64_t traces = 0;      // primary rays traced (each with its shadow and mirror rays)
+    int64_t edgePixels = 0;  // of them, pixels' centres on an edge
     int tiles = 0;
 };
 
@@ -51,7 +53,7 @@ public:
     const RemasterWork& LastWork() const { return work; }
 
 private:
-    void UseShadeTable(const uint16_t* table);
+    void PrepareIntroLayers();
 
     const int width, height;
     const int blockSize, tileSize;
@@ -62,11 +64,15 @@ private:
     std::vector<std::unique_ptr<RemasterTracer>> tracers;
     std::vector<std::unique_ptr<TileRenderer>> tileRenderers;
     LightShadowCulling shadowBounds[kMaxLights];
-    std::unique_ptr<uint32_t[]> colours;
-    const uint16_t* coloursFrom = nullptr;
+    RemasterPalette palette;
     std::vector<int> exactColumns, exactRows;  // exact pixel under each picture column and row
     std::vector<double> exactX, exactY;        // the exact point at each picture pixel's centre
     RemasterWork work;
+    // The two overlays at the picture's scale, 0xAARRGGBB with the colour
+    // already weighted by its coverage A (black, A = 0, is transparent);
+    // made the first time the intro is composed.
+    std::vector<uint32_t> introLayers[2];
+    int introLayerWidth = 0, introLayerHeight = 0;
 };
 
 // The coarse block for a picture of this width: the largest power of two

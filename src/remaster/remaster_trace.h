@@ -1,11 +1,15 @@
 // The remaster's ray shading: the exact tracer's nearest hit, lighting,
 // shadows, mirror bounce, fog and fade, point by point, with every piece of
-// scratch held by the tracer itself (one per thread) and the texture
-// coordinates returned with the point instead of written to the shared
-// grids. A point's result depends on its direction alone: the shadow test
-// asks the light's last occluder first only to be quick, and it counts only
-// as a shadow caster would, so the answer never depends on which point a
-// thread traced before.
+// scratch held by the tracer itself (one per thread) and the colour's terms
+// returned with the point instead of written to the shared grids. Which
+// object a ray hits, and which lights its shadow rays find blocked, are the
+// fixed-point queries' answers, so hit codes are the exact tracer's; the
+// distance, point, normal, light and fog of that hit are taken again in
+// doubles (precise_hit.h says why), giving a fractional light level.
+// A point's result depends on its direction alone: the shadow test asks the
+// light's last occluder first only to be quick, and it counts only as a
+// shadow caster would, so the answer never depends on which point a thread
+// traced before.
 #pragma once
 
 #include <cstdint>
@@ -13,13 +17,16 @@
 #include "math/fixed.h"
 #include "math/vec3.h"
 #include "remaster/frame_objects.h"
+#include "remaster/precise_hit.h"
 #include "render/shadow_culling.h"
 
 struct TracedPoint {
-    int32_t shade = 0;  // shade-table index (untextured) or light level (textured, low 8 bits)
-    int32_t hit = -1;   // hit code, as the exact tracer's
-    Fixed u = 0;        // texture coordinates, texel units; 0 where the surface is untextured
+    int32_t hit = -1;    // hit code, as the exact tracer's
+    int32_t level = 0;   // light level with kLevelFraction fraction bits, 0 .. kMaxLevel
+    int32_t entry = 0;   // shade-table entry (0 .. 255) of an untextured point; -1 textured
+    Fixed u = 0;         // texture coordinates, texel units, of a textured point
     Fixed v = 0;
+    float lod = 0;       // log2 of the texels one pixel spans there
 };
 
 class RemasterTracer {
@@ -34,21 +41,32 @@ public:
 
     // The primary ray along dir, of which only the objects candidates[0 ..
     // count - 1] (descending indices) can be hit: its culling cell's list.
-    TracedPoint Trace(const Vec3& dir, const uint8_t* candidates, int count);
+    // right and down are the directions one pixel to the right and one
+    // below, which give a texture's footprint.
+    TracedPoint Trace(const Vec3& dir, const Vec3& right, const Vec3& down, const uint8_t* candidates, int count);
 
     int64_t traces = 0;  // points traced since the counter was last cleared
 
 private:
+    struct Surface {
+        int index = -1;
+        DVec point, normal;
+    };
+
     bool Shadowed(Light& light, const LightShadowCulling& cull, Fixed dist, int excludeIndex);
-    Fixed LightHitPoint(const Primitive& obj, const Material& mat, int excludeIndex, bool ambientOnly);
-    Fixed TraceReflected(const Vec3& origin, const Vec3& dir, int excludeIndex);
-    void TextureAt(Primitive& obj, TracedPoint& out);
+    double LightAt(const Primitive& obj, const Material& mat, const Surface& at, bool ambientOnly);
+    double TraceReflected(const DVec& origin, const DVec& dir, int excludeIndex, Surface& seen);
+    double Fog(double sum, double distance) const;
+    void TextureAt(const Surface& at, const DVec& rightPoint, const DVec& downPoint, TracedPoint& out);
+    void TextureCoordinates(Primitive& obj, const DVec& point, Fixed& u, Fixed& v);
 
     FrameObjects frame;
     const LightShadowCulling* shadowBounds = nullptr;
-    int fadeLevels = 0;  // the fade in whole light levels, as the exact tracer takes it
+    double fade = 0;
+    DVec camera;
+    double fogStartD = 0, farDistanceD = 0, fogScaleD = 0;
+    // The fixed-point operands of the shadow queries.
     Vec3 hitPoint = {0, 0, 0};
-    Vec3 hitNormal = {0, 0, 0};
     Vec3 lightVec = {0, 0, 0};
     Vec3 lightDir = {0, 0, 0};
     int shadeFlags = 0;

@@ -44,6 +44,8 @@ public:
 
     bool BuiltFor(const CameraView& view) const;
     const Vec3* Row(int y) const { return directions.get() + static_cast<size_t>(y) * (gridWidth + 1); }
+    int GridWidth() const { return gridWidth; }
+    int GridHeight() const { return gridHeight; }
     const RayRange& CellRange(int cx, int cy) const { return cellRanges[cy * cellsAcross + cx]; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "primitives/direct_calls.h"
@@ -9,11 +10,10 @@
 
 namespace {
 
-// Texel of a point's coordinates, as the exact fillers wrap them.
-inline uint32_t TexelRow(const uint8_t* texture, Fixed u, Fixed v)
-{
-    return uint32_t{texture[((v >> 16) & 63) * 64 + ((u >> 16) & 63)]} << 8;
-}
+// The red and blue channels and the green one of 0x00RRGGBB, each with room
+// to add up eight colours without carrying into its neighbour.
+constexpr uint64_t Spread(uint32_t c) { return (uint64_t{c & 0xFF00FF}) | (uint64_t{c & 0x00FF00} << 24); }
+constexpr uint32_t Gather(uint64_t sum) { return static_cast<uint32_t>((sum & 0xFF00FF) | ((sum >> 24) & 0x00FF00)); }
 
 } // namespace
 
@@ -24,15 +24,27 @@ TileRenderer::TileRenderer(int tileSize)
 {
 }
 
+// A corner on a cell's border is in both cells' ranges: either list serves.
+int TileRenderer::CellOf(int x, int y) const
+{
+    const int last = cellsAcross - 1;
+    return std::min(y / kRemasterCullCell, last) * cellsAcross + std::min(x / kRemasterCullCell, last);
+}
+
 void TileRenderer::TraceAt(int x, int y)
 {
     const int g = x + stride * y;
     if (traced[g])
         return;
-    // A corner on a cell's border is in both cells' ranges: either list serves.
-    const int last = cellsAcross - 1;
-    const int cell = std::min(y / kRemasterCullCell, last) * cellsAcross + std::min(x / kRemasterCullCell, last);
-    points[g] = tracer->Trace(frame->rays->Row(originY + y)[originX + x], cellCandidates[cell], cellCounts[cell]);
+    const RemasterRays& rays = *frame->rays;
+    const int gx = originX + x, gy = originY + y;
+    // The neighbours one pixel on, or back at the grid's last row and
+    // column: only the footprint's size is taken from them.
+    const int nx = gx < rays.GridWidth() ? gx + 1 : gx - 1;
+    const int ny = gy < rays.GridHeight() ? gy + 1 : gy - 1;
+    const Vec3* row = rays.Row(gy);
+    const int cell = CellOf(x, y);
+    points[g] = tracer->Trace(row[gx], row[nx], rays.Row(ny)[gx], cellCandidates[cell], cellCounts[cell]);
     traced[g] = 1;
 }
 
@@ -79,12 +91,12 @@ void TileRenderer::Subdivide(int x, int y, int size)
     const int gBL = gTL + stride * size;
     const int gBR = gBL + size;
     const int32_t hit = points[gTL].hit;
-    if (size == 1) {
-        FillPixel(x, y);
-        return;
-    }
     if (points[gTR].hit == hit && points[gBR].hit == hit && points[gBL].hit == hit) {
         FillBlock(x, y, size);
+        return;
+    }
+    if (size == 1) {
+        FillEdgePixel(x, y);
         return;
     }
     const int half = size / 2;
@@ -104,63 +116,114 @@ void TileRenderer::Subdivide(int x, int y, int size)
     }
 }
 
-void TileRenderer::FillPixel(int x, int y)
+uint32_t TileRenderer::Colour(const TracedPoint& p) const
 {
-    const TracedPoint& p = points[x + stride * y];
-    const uint32_t index = p.hit < kHitTextured ? static_cast<uint32_t>(p.shade)
-                                                : TexelRow(frame->texture, p.u, p.v) + (p.shade & 255);
-    frame->picture[static_cast<size_t>(originY + y) * frame->width + originX + x] = frame->colours[index];
+    return p.entry >= 0 ? frame->palette->Shade(p.entry, p.level) : frame->palette->Textured(p.u, p.v, p.lod, p.level);
 }
 
-// Bilinear across the block as the exact fillers do it: shade or level with
-// 10 fraction bits, coordinates in their own 16.16, steps rounded down once
-// per edge and row. Pixels past the picture's edge are not written.
+// The pixel's four corners and its centre: the centre counts half, each
+// corner an eighth (a corner is shared by four pixels).
+void TileRenderer::FillEdgePixel(int x, int y)
+{
+    const TracedPoint* corner[4] = {&points[x + stride * y], &points[x + 1 + stride * y],
+                                    &points[x + stride * (y + 1)], &points[x + 1 + stride * (y + 1)]};
+    const RemasterRays& rays = *frame->rays;
+    const int gx = originX + x, gy = originY + y;
+    const Vec3* top = rays.Row(gy) + gx;
+    const Vec3* bottom = rays.Row(gy + 1) + gx;
+    const Vec3* dirs[4] = {&top[0], &top[1], &bottom[0], &bottom[1]};
+    // The mean of the corners' directions, kept inside their box so that
+    // the culling cell's candidates still cover it.
+    double sum[3] = {0, 0, 0};
+    Fixed lo[3], hi[3];
+    for (int k = 0; k < 3; ++k) {
+        lo[k] = INT32_MAX;
+        hi[k] = INT32_MIN;
+    }
+    for (const Vec3* d : dirs) {
+        const Fixed c[3] = {d->x, d->y, d->z};
+        for (int k = 0; k < 3; ++k) {
+            sum[k] += c[k];
+            lo[k] = std::min(lo[k], c[k]);
+            hi[k] = std::max(hi[k], c[k]);
+        }
+    }
+    const double length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
+    Fixed centre[3];
+    for (int k = 0; k < 3; ++k)
+        centre[k] = std::clamp(static_cast<Fixed>(std::lround(sum[k] / length * kFixedOne)), lo[k], hi[k]);
+    const Vec3 dir = {centre[0], centre[1], centre[2]};
+    const int cell = CellOf(x, y);
+    const TracedPoint middle = tracer->Trace(dir, top[1], bottom[0], cellCandidates[cell], cellCounts[cell]);
+    ++work.edgePixels;
+
+    uint64_t total = Spread(Colour(middle)) * 4;
+    for (const TracedPoint* p : corner)
+        total += Spread(Colour(*p));
+    total += Spread(0x040404);  // rounds the eighths to nearest
+    frame->picture[static_cast<size_t>(originY + y) * frame->width + originX + x] = Gather(total >> 3);
+}
+
+// Bilinear across the block at its pixels' centres: level with
+// kLevelFraction fraction bits, coordinates in their own 16.16, the lod as
+// a float. Steps are divided toward zero, so no value leaves its corners'
+// range. Pixels past the picture's edge are not written.
 void TileRenderer::FillBlock(int x, int y, int size)
 {
-    const int level = std::countr_zero(static_cast<unsigned>(size));
     const TracedPoint& tl = points[x + stride * y];
     const TracedPoint& tr = points[x + size + stride * y];
     const TracedPoint& bl = points[x + stride * (y + size)];
     const TracedPoint& br = points[x + size + stride * (y + size)];
     const int rows = std::min(size, clipHeight - y);
     const int columns = std::min(size, clipWidth - x);
-    const uint32_t* colours = frame->colours;
     uint32_t* row = frame->picture + static_cast<size_t>(originY + y) * frame->width + originX + x;
+    // Division toward zero by a power of two, without a divide: a bias
+    // before the shift makes it round up for negative differences.
+    const int shift = std::countr_zero(static_cast<unsigned>(size));
+    const auto divide = [](int32_t d, int bits) { return (d + ((d >> 31) & ((1 << bits) - 1))) >> bits; };
+    const auto halfStep = [shift, divide](int32_t from, int32_t to) { return divide(to - from, shift + 1); };
+    const auto step = [shift, divide](int32_t from, int32_t to) { return divide(to - from, shift); };
 
-    if (tl.hit < kHitTextured) {
-        int32_t left = tl.shade * 1024, right = tr.shade * 1024;
-        const int32_t leftStep = ((bl.shade - tl.shade) * 1024) >> level;
-        const int32_t rightStep = ((br.shade - tr.shade) * 1024) >> level;
+    int32_t left = tl.level + halfStep(tl.level, bl.level), right = tr.level + halfStep(tr.level, br.level);
+    const int32_t leftStep = step(tl.level, bl.level), rightStep = step(tr.level, br.level);
+    if (tl.entry >= 0) {
+        const uint32_t* colours = frame->palette->EntryColours(tl.entry);
         for (int j = 0; j < rows; ++j, row += frame->width) {
-            const int32_t step = (right - left) >> level;
-            int32_t acc = left;
-            for (int i = 0; i < columns; ++i, acc += step)
-                row[i] = colours[acc >> 10];
+            const int32_t across = step(left, right);
+            int32_t acc = left + halfStep(left, right);
+            for (int i = 0; i < columns; ++i, acc += across)
+                row[i] = colours[acc >> kQuarterShift];
             left += leftStep;
             right += rightStep;
         }
         return;
     }
 
-    const uint8_t* texture = frame->texture;
-    int32_t sL = (tl.shade & 255) * 1024, sR = (tr.shade & 255) * 1024;
-    Fixed uL = tl.u, vL = tl.v, uR = tr.u, vR = tr.v;
-    const int32_t sLStep = ((bl.shade & 255) * 1024 - sL) >> level;
-    const int32_t sRStep = ((br.shade & 255) * 1024 - sR) >> level;
-    const Fixed uLStep = (bl.u - tl.u) >> level, vLStep = (bl.v - tl.v) >> level;
-    const Fixed uRStep = (br.u - tr.u) >> level, vRStep = (br.v - tr.v) >> level;
+    Fixed uL = tl.u + halfStep(tl.u, bl.u), vL = tl.v + halfStep(tl.v, bl.v);
+    Fixed uR = tr.u + halfStep(tr.u, br.u), vR = tr.v + halfStep(tr.v, br.v);
+    const Fixed uLStep = step(tl.u, bl.u), vLStep = step(tl.v, bl.v);
+    const Fixed uRStep = step(tr.u, br.u), vRStep = step(tr.v, br.v);
+    const float inverse = 1.0f / static_cast<float>(size);
+    float lodL = tl.lod + (bl.lod - tl.lod) * 0.5f * inverse, lodR = tr.lod + (br.lod - tr.lod) * 0.5f * inverse;
+    const float lodLStep = (bl.lod - tl.lod) * inverse, lodRStep = (br.lod - tr.lod) * inverse;
     for (int j = 0; j < rows; ++j, row += frame->width) {
-        const int32_t ds = (sR - sL) >> level;
-        const Fixed du = (uR - uL) >> level, dv = (vR - vL) >> level;
-        int32_t s = sL;
-        Fixed u = uL, v = vL;
-        for (int i = 0; i < columns; ++i, s += ds, u += du, v += dv)
-            row[i] = colours[TexelRow(texture, u, v) + (s >> 10)];
-        sL += sLStep;
-        sR += sRStep;
+        RemasterPalette::Span span;
+        span.du = step(uL, uR);
+        span.dv = step(vL, vR);
+        span.dLevel = step(left, right);
+        span.dLod = (lodR - lodL) * inverse;
+        span.u = uL + halfStep(uL, uR);
+        span.v = vL + halfStep(vL, vR);
+        span.level = left + halfStep(left, right);
+        span.lod = lodL + span.dLod * 0.5f;
+        frame->palette->FillTextured(row, columns, span);
+        left += leftStep;
+        right += rightStep;
         uL += uLStep;
         vL += vLStep;
         uR += uRStep;
         vR += vRStep;
+        lodL += lodLStep;
+        lodR += lodRStep;
     }
 }

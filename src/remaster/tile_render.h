@@ -1,14 +1,19 @@
 // One tile of the remastered picture: its corners traced every blockSize
 // pixels, each block whose four corners show the same thing filled by
-// interpolation, every other block split in four with its five midpoints
-// traced, down to single pixels. Everything a tile traces is its own (the
-// corners on its border are traced again by its neighbours), so tiles can
-// be rendered in any order, on any thread, with the same pixels.
+// interpolation at its pixels' centres, every other block split in four with
+// its five midpoints traced, down to single pixels. A pixel whose own four
+// corners still disagree lies on an edge (an outline, a shadow's border, a
+// reflection's): it is traced once more at its centre and gets the mean of
+// the five samples' colours, so an edge between two shapes is a mix of
+// their two colours and nothing else. Everything a tile traces is its own
+// (the corners on its border are traced again by its neighbours), so tiles
+// can be rendered in any order, on any thread, with the same pixels.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "remaster/remaster_colour.h"
 #include "remaster/remaster_trace.h"
 #include "remaster/remaster_view.h"
 
@@ -19,9 +24,13 @@ struct TileFrame {
     int height = 0;
     int tileSize = 0;
     int blockSize = 0;                // a power of two dividing tileSize
-    const uint32_t* colours = nullptr;  // the shade table as 0x00RRGGBB
-    const uint8_t* texture = nullptr;   // 64 x 64 palette indices
-    uint32_t* picture = nullptr;        // width x height
+    const RemasterPalette* palette = nullptr;
+    uint32_t* picture = nullptr;      // width x height, 0x00RRGGBB
+};
+
+// What a tile did, for the benchmark.
+struct TileWork {
+    int64_t edgePixels = 0;  // pixels given a centre sample
 };
 
 class TileRenderer {
@@ -31,11 +40,15 @@ public:
     // Renders tile (tx, ty) with tracer, whose frame has begun.
     void Render(const TileFrame& frame, int tx, int ty, RemasterTracer& tracer);
 
+    TileWork work;
+
 private:
     void TraceAt(int x, int y);
     void Subdivide(int x, int y, int size);
     void FillBlock(int x, int y, int size);
-    void FillPixel(int x, int y);
+    void FillEdgePixel(int x, int y);
+    int CellOf(int x, int y) const;
+    uint32_t Colour(const TracedPoint& p) const;
 
     const int stride;  // tileSize + 1 corners a row
     std::unique_ptr<TracedPoint[]> points;

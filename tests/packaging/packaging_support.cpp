@@ -36,7 +36,7 @@ std::vector<std::string> ExpectedInstalledFiles()
         "share/man/man6/velmora.6.gz",
         "share/metainfo/velmora.metainfo.xml",
     };
-    for (const char* name : {"a1.tga", "a2.tga", "floor.raw", "floor.pal", "wall.raw", "wall.pal", "murmelin.xm"})
+    for (const char* name : {"a1.tga", "a2.tga", "a1-large.tga", "a2-large.tga", "floor.raw", "floor.pal", "wall.raw", "wall.pal", "murmelin.xm"})
         files.push_back(std::string("share/velmora/My Documents/Data/") + name);
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const std::string square = std::to_string(size) + "x" + std::to_string(size);

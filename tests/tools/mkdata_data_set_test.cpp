@@ -1,21 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <set>
 
+#include "assets/large_overlay.h"
 #include "assets/logo_image.h"
 #include "assets/texture.h"
 #include "assets/tga_header.h"
 #include "mkdata/data_set.h"
+#include "mkdata/overlays.h"
 #include "state/render_state.h"
 #include "support/little_endian.h"
 #include "support/scratch_device_root.h"
 
 namespace {
 
-const char* const kNames[] = {"a1.tga", "a2.tga", "floor.raw", "floor.pal", "wall.raw", "wall.pal", "murmelin.xm"};
+const char* const kNames[] = {"a1.tga", "a2.tga", "a1-large.tga", "a2-large.tga", "floor.raw", "floor.pal", "wall.raw", "wall.pal", "murmelin.xm"};
 
 // One generator run for the whole suite: it composes the module too.
 const std::vector<OutputFile>& DataSet()
@@ -115,6 +118,38 @@ TEST(DataSet, TexturesAreMapsWithPalettesClearOfTheFixedEntries)
     }
 }
 
+TEST(DataSet, LargeOverlaysAreTheOriginalsDrawnFiner)
+{
+    for (int k = 0; k < 2; ++k) {
+        const std::string name = k == 0 ? "a1" : "a2";
+        SCOPED_TRACE(name);
+        std::string problem;
+        const LargeOverlay large = ParseLargeOverlay(File(name + "-large.tga").data(), File(name + "-large.tga").size(), problem);
+        EXPECT_EQ(problem, "");
+        ASSERT_EQ(large.width, kLogoWidth * kLargeScale);
+        LoadLogoImageFromMemory(k, File(name + ".tga").data(), File(name + ".tga").size());
+        // Each original pixel against the mean of the large pixels it covers:
+        // the same picture, so nearly all agree to a few 5-bit steps.
+        int close = 0;
+        for (int y = 0; y < kLogoHeight; ++y)
+            for (int x = 0; x < kLogoWidth; ++x) {
+                int sum[3] = {0, 0, 0};
+                for (int j = 0; j < kLargeScale; ++j)
+                    for (int i = 0; i < kLargeScale; ++i) {
+                        const uint32_t p = large.pixels[static_cast<size_t>(y * kLargeScale + j) * large.width + x * kLargeScale + i];
+                        sum[0] += p >> 16 & 255, sum[1] += p >> 8 & 255, sum[2] += p & 255;
+                    }
+                const uint16_t o = logoImages[k][(kLogoHeight - 1 - y) * kLogoWidth + x];
+                const int original[3] = {(o >> 11) << 3, ((o >> 5) & 63) << 2, (o & 31) << 3};
+                bool near = true;
+                for (int c = 0; c < 3; ++c)
+                    near &= std::abs(sum[c] / (kLargeScale * kLargeScale) - original[c]) <= 40;
+                close += near;
+            }
+        EXPECT_GT(close, kLogoPixels * 97 / 100);
+    }
+}
+
 TEST(DataSet, TwoRunsWriteIdenticalBytesTheLoadersAccept)
 {
     const ScratchDir first("mkdata");
@@ -129,7 +164,7 @@ TEST(DataSet, TwoRunsWriteIdenticalBytesTheLoadersAccept)
         EXPECT_EQ(a, ReadBytes(second.DataPath(name))) << name;
         EXPECT_EQ(a, File(name)) << name;
     }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(first.path()), {}), 7);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(first.path()), {}), std::ssize(kNames));
 
     testing::internal::CaptureStderr();
     LoadLogoImage(0, "\\My Documents\\Data\\a1.tga");

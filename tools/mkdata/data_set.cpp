@@ -27,6 +27,8 @@ std::vector<OutputFile> MakeDataSet()
     std::vector<OutputFile> files;
     files.push_back({"a1.tga", EncodeTga16(320, 83, false, DrawTitleOverlay())});
     files.push_back({"a2.tga", EncodeTga16(320, 83, false, DrawLightOverlay())});
+    files.push_back({"a1-large.tga", DrawLargeTitleOverlay()});
+    files.push_back({"a2-large.tga", DrawLargeLightOverlay()});
     AddTexture(files, "floor", DrawFloorTexture());
     AddTexture(files, "wall", DrawWallTexture());
     files.push_back({"murmelin.xm", ComposeModule()});

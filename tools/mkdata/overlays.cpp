@@ -11,9 +11,19 @@ namespace {
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 83;
-constexpr int kSuper = 4;  // supersampling per axis
-constexpr int kHiWidth = kWidth * kSuper;
-constexpr int kHiHeight = kHeight * kSuper;
+constexpr int kSuper = 4;       // supersampling per axis of the original size
+constexpr int kLargeSuper = 2;  // and of the large one, already 12 samples an original pixel
+
+// The size drawn: `scale` output pixels per original one, `super` samples
+// per output pixel along each axis.
+struct Grid {
+    int scale, super;
+    int Unit() const { return scale * super; }  // samples per original pixel
+    int HiWidth() const { return kWidth * Unit(); }
+    int HiHeight() const { return kHeight * Unit(); }
+    int Width() const { return kWidth * scale; }
+    int Height() const { return kHeight * scale; }
+};
 
 const char kTitle[] = "velmora";
 constexpr float kCell = 5.0f;                     // output pixels per font cell
@@ -63,16 +73,18 @@ Rgb Warm(float v)
 }
 
 // The title's letter mask at supersampled resolution, with the bar beneath.
-Field TitleMask()
+Field TitleMask(const Grid& grid)
 {
+    const int kHiWidth = grid.HiWidth(), kHiHeight = grid.HiHeight();
+    const float unit = static_cast<float>(grid.Unit());
     Field mask(kHiWidth * kHiHeight, 0.0f);
     int cells = -1;
     for (const char* c = kTitle; *c; ++c)
         cells += FindGlyph(*c)->Width() + 1;
     float left = (static_cast<float>(kWidth) - static_cast<float>(cells) * kCell) / 2.0f;
     auto fill = [&](float x0, float y0, float x1, float y1) {
-        for (int y = static_cast<int>(y0 * kSuper); y < static_cast<int>(y1 * kSuper); ++y)
-            for (int x = static_cast<int>(x0 * kSuper); x < static_cast<int>(x1 * kSuper); ++x)
+        for (int y = static_cast<int>(y0 * unit); y < static_cast<int>(y1 * unit); ++y)
+            for (int x = static_cast<int>(x0 * unit); x < static_cast<int>(x1 * unit); ++x)
                 mask[y * kHiWidth + x] = 1.0f;
     };
     for (const char* c = kTitle; *c; ++c) {
@@ -100,26 +112,34 @@ std::vector<uint16_t> ToFileOrder(const std::vector<Rgb>& picture)
 
 } // namespace
 
-std::vector<uint16_t> DrawTitleOverlay()
+namespace {
+
+// The original size draws with exactly the arithmetic it always had: every
+// scale factor below is 1 there.
+std::vector<Rgb> DrawTitle(const Grid& grid)
 {
+    const int kHiWidth = grid.HiWidth(), kHiHeight = grid.HiHeight(), width = grid.Width();
+    const float unit = static_cast<float>(grid.Unit());
+    const float relief = unit / static_cast<float>(kSuper);  // 1 at the original size
     // Rounded letters: blur the blocky cells and cut at half height.
-    Field shape = TitleMask();
-    BoxBlur(shape, kHiWidth, kHiHeight, static_cast<int>(0.42f * kCell * kSuper));
+    Field shape = TitleMask(grid);
+    BoxBlur(shape, kHiWidth, kHiHeight, static_cast<int>(0.42f * kCell * unit));
     for (float& v : shape)
         v = v > 0.5f ? 1.0f : 0.0f;
     // A softer copy gives the relief that the light picks out.
     Field height = shape;
-    BoxBlur(height, kHiWidth, kHiHeight, 7);
+    BoxBlur(height, kHiWidth, kHiHeight, 7 * grid.Unit() / kSuper);
 
     const float lx = -0.45f, ly = -0.55f, lz = 0.70f;  // light from the upper left
-    std::vector<Rgb> picture(kWidth * kHeight);
+    std::vector<Rgb> picture(static_cast<size_t>(width) * grid.Height());
     for (int y = 1; y < kHiHeight - 1; ++y) {
         for (int x = 1; x < kHiWidth - 1; ++x) {
             if (shape[y * kHiWidth + x] == 0.0f)
                 continue;
             const float dx = height[y * kHiWidth + x + 1] - height[y * kHiWidth + x - 1];
             const float dy = height[(y + 1) * kHiWidth + x] - height[(y - 1) * kHiWidth + x];
-            float nx = -dx * 8.0f, ny = -dy * 8.0f, nz = 1.0f;
+            const float steepness = 8.0f * relief;
+            float nx = -dx * steepness, ny = -dy * steepness, nz = 1.0f;
             const float len = std::sqrt(nx * nx + ny * ny + nz * nz);
             nx /= len, ny /= len, nz /= len;
             const float diffuse = std::max(0.0f, nx * lx + ny * ly + nz * lz);
@@ -130,26 +150,28 @@ std::vector<uint16_t> DrawTitleOverlay()
             s *= s, s *= s, s *= s, s *= s, s *= s;  // ^32
 
             // Chrome: a bright sky fading to a dark horizon, then a bright ground.
-            const float row = (static_cast<float>(y) + 0.5f) / kSuper;
+            const float row = (static_cast<float>(y) + 0.5f) / unit;
             const float t = std::clamp((row - kXHeightTop) / (kXHeightBottom - kXHeightTop), -0.4f, 1.0f);
             float v = row > kHorizon || row > kBarTop - 1 ? 0.30f + 0.50f * (t - 0.55f) / 0.45f
                                                           : 1.00f - 0.50f * (t + 0.4f) / 0.95f;
             v += 0.55f * (diffuse - 0.72f) + 0.5f * s;
-            const Rgb colour = Scale(Warm(v), 1.0f / (kSuper * kSuper));
-            Rgb& out = picture[(y / kSuper) * kWidth + x / kSuper];
+            const Rgb colour = Scale(Warm(v), 1.0f / static_cast<float>(grid.super * grid.super));
+            Rgb& out = picture[(y / grid.super) * width + x / grid.super];
             out = {out.r + colour.r, out.g + colour.g, out.b + colour.b};
         }
     }
-    return ToFileOrder(picture);
+    return picture;
 }
 
-std::vector<uint16_t> DrawLightOverlay()
+std::vector<Rgb> DrawLight(const Grid& grid)
 {
+    const int kHiWidth = grid.HiWidth(), kHiHeight = grid.HiHeight(), width = grid.Width();
+    const float unit = static_cast<float>(grid.Unit());
     const float centreX = 232.0f, centreY = kHorizon;
-    std::vector<Rgb> picture(kWidth * kHeight);
+    std::vector<Rgb> picture(static_cast<size_t>(width) * grid.Height());
     for (int y = 0; y < kHiHeight; ++y) {
         for (int x = 0; x < kHiWidth; ++x) {
-            const float px = (static_cast<float>(x) + 0.5f) / kSuper, py = (static_cast<float>(y) + 0.5f) / kSuper;
+            const float px = (static_cast<float>(x) + 0.5f) / unit, py = (static_cast<float>(y) + 0.5f) / unit;
             const float dx = px - centreX, dy = py - centreY;
             // The streak: bright across the middle, thinning to the edges.
             const float along = 1.0f / (1.0f + (dx / 110.0f) * (dx / 110.0f));
@@ -168,10 +190,20 @@ std::vector<uint16_t> DrawLightOverlay()
             const float white = std::min(1.0f, core + 0.9f * spike + 0.6f * halo * halo);
             Rgb colour{0.10f * blue + 0.05f * blue * blue, 0.45f * blue, 1.0f * blue};
             colour = Mix(colour, Rgb{1.0f, 1.0f, 1.0f}, white);
-            colour = Scale(colour, 1.0f / (kSuper * kSuper));
-            Rgb& out = picture[(y / kSuper) * kWidth + x / kSuper];
+            colour = Scale(colour, 1.0f / static_cast<float>(grid.super * grid.super));
+            Rgb& out = picture[(y / grid.super) * width + x / grid.super];
             out = {out.r + colour.r, out.g + colour.g, out.b + colour.b};
         }
     }
-    return ToFileOrder(picture);
+    return picture;
 }
+
+} // namespace
+
+std::vector<uint16_t> DrawTitleOverlay() { return ToFileOrder(DrawTitle({1, kSuper})); }
+
+std::vector<uint16_t> DrawLightOverlay() { return ToFileOrder(DrawLight({1, kSuper})); }
+
+std::vector<uint8_t> DrawLargeTitleOverlay() { return EncodeTga24(kWidth * kLargeScale, kHeight * kLargeScale, DrawTitle({kLargeScale, kLargeSuper})); }
+
+std::vector<uint8_t> DrawLargeLightOverlay() { return EncodeTga24(kWidth * kLargeScale, kHeight * kLargeScale, DrawLight({kLargeScale, kLargeSuper})); }

@@ -14,3 +14,10 @@ std::vector<uint16_t> DrawTitleOverlay();
 
 // "a2.tga": the band of light with a flare; it slides in from the right.
 std::vector<uint16_t> DrawLightOverlay();
+
+// The same two pictures drawn kLargeScale times larger, for the remaster's
+// intro at high resolutions: whole 24-bit TGA files ("a1-large.tga",
+// "a2-large.tga"), rows bottom to top, black meaning transparent.
+constexpr int kLargeScale = 6;
+std::vector<uint8_t> DrawLargeTitleOverlay();
+std::vector<uint8_t> DrawLargeLightOverlay();

@@ -29,6 +29,24 @@ std::vector<uint8_t> EncodeTga16(int width, int height, bool topLeft, const std:
     return bytes;
 }
 
+std::vector<uint8_t> EncodeTga24(int width, int height, const std::vector<Rgb>& picture)
+{
+    // Uncompressed true colour, no ID or colour map, 24 bits, bottom-left origin.
+    std::vector<uint8_t> bytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                  static_cast<uint8_t>(width), static_cast<uint8_t>(width >> 8),
+                                  static_cast<uint8_t>(height), static_cast<uint8_t>(height >> 8), 24, 0};
+    bytes.reserve(bytes.size() + 3 * picture.size());
+    const auto channel = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    for (int y = height - 1; y >= 0; --y)
+        for (int x = 0; x < width; ++x) {
+            const Rgb& c = picture[static_cast<size_t>(y) * width + x];
+            bytes.push_back(channel(c.b));
+            bytes.push_back(channel(c.g));
+            bytes.push_back(channel(c.r));
+        }
+    return bytes;
+}
+
 float HashUnit(uint32_t x, uint32_t y, uint32_t seed)
 {
     uint32_t h = x * 0x8DA6B343u ^ y * 0xD8163841u ^ seed * 0xCB1AB31Fu;

@@ -20,6 +20,10 @@ uint16_t PackRgb555(Rgb colour);
 // (rows bottom to top unless topLeft).
 std::vector<uint8_t> EncodeTga16(int width, int height, bool topLeft, const std::vector<uint16_t>& pixels);
 
+// An uncompressed 24-bit TGA file of a top-down picture, written bottom row
+// first; each channel clamped and rounded to eight bits.
+std::vector<uint8_t> EncodeTga24(int width, int height, const std::vector<Rgb>& picture);
+
 // Deterministic hash of a lattice point to 0..1.
 float HashUnit(uint32_t x, uint32_t y, uint32_t seed);
 

@@ -1,0 +1,152 @@
+// The remaster's colours: 24-bit, from fractional light levels, with the
+// texture filtered in colour. The shade table's ramps (an entry's colour at
+// each of 256 levels, in RGB565) are read back as the straight lines they
+// were built as, so a level between two table rows has a colour of its own
+// and no 5-6-5 step shows; the texture's palette indices become colours
+// before they are filtered, never after, and a mip chain of those colours
+// serves a floor that recedes to a few pixels per texel and less.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "math/fixed.h"
+
+// Light levels carry this many fraction bits in the remaster's points and
+// fills; a level is clamped to 0 .. 255 (the exact mode's 255 + 1 runs on
+// into the next entry's ramp, a colour that belongs to no surface).
+constexpr int kLevelFraction = 10;
+constexpr int32_t kMaxLevel = 255 << kLevelFraction;
+
+// An untextured colour is looked up per quarter level: half a unit of the
+// brightest channel at most, finer than 8 bits show.
+constexpr int kQuarterShift = kLevelFraction - 2;
+constexpr int kQuartersPerEntry = 256 * 4;
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// A colour's blue, green and red channels (and an unused lane), in the
+// order 0x00RRGGBB keeps them in memory.
+using Float4 = float __attribute__((vector_size(16)));
+
+// A ramp's channels per light level (0 .. 255 at the level where each saturates).
+struct RampColour {
+    float red = 0, green = 0, blue = 0;
+};
+
+// Entry `entry` of a 65536-entry RGB565 shade table as a straight ramp: each
+// channel's slope from the last level at which it steps up to a new value,
+// whose lower bound it then just reached.
+RampColour RecoverRamp(const uint16_t* table, int entry);
+
+inline Float4 ToFloat4(const RampColour& c) { return Float4{c.blue, c.green, c.red, 0}; }
+
+// 0x00RRGGBB of channels in 0 .. 255 (clamped, rounded to nearest).
+inline uint32_t PackColour(Float4 c)
+{
+#if defined(__SSE2__)
+    // Fast: the saturating packs clamp for free, a pixel is four instructions.
+    __m128i i = _mm_cvtps_epi32(reinterpret_cast<__m128>(c));
+    i = _mm_packs_epi32(i, i);
+    i = _mm_packus_epi16(i, i);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(i));
+#else
+    using Int4 = int32_t __attribute__((vector_size(16)));
+    c += 0.5f;
+    c = c < 0.0f ? 0.0f : c;
+    c = c > 255.0f ? 255.0f : c;
+    const Int4 i = __builtin_convertvector(c, Int4);
+    return static_cast<uint32_t>(i[2] << 16 | i[1] << 8 | i[0]);
+#endif
+}
+
+// One shade table's and texture's colours, rebuilt only when either changes.
+class RemasterPalette {
+public:
+    RemasterPalette();
+
+    void Use(const uint16_t* table, const uint8_t* texture);
+
+    // Entry's colours, one per quarter level: index level >> kQuarterShift.
+    const uint32_t* EntryColours(int entry) const { return quarterColours.get() + entry * kQuartersPerEntry; }
+    uint32_t Shade(int entry, int32_t level) const { return EntryColours(entry)[level >> kQuarterShift]; }
+
+    // The texture's colour per light level at (u, v) in 16.16 texels
+    // (wrapping), bilinear between texel centres, and between mip levels
+    // where lod (log2 of texels per pixel) is above 0.
+    Float4 TextureRamp(Fixed u, Fixed v, float lod) const;
+    uint32_t Textured(Fixed u, Fixed v, float lod, int32_t level) const
+    {
+        return PackColour(TextureRamp(u, v, lod) * (static_cast<float>(level) * (1.0f / (1 << kLevelFraction))));
+    }
+
+    // A run of pixels along a row of a block: each pixel's coordinates,
+    // level and lod step on from the one before.
+    struct Span {
+        Fixed u, v, du, dv;
+        int32_t level, dLevel;
+        float lod, dLod;
+    };
+    void FillTextured(uint32_t* out, int count, Span span) const;
+
+    static constexpr int kTextureSize = 64;
+    static constexpr int kMipLevels = 7;  // 64 x 64 down to 1 x 1
+
+private:
+    [[gnu::always_inline]] Float4 Bilinear(int mip, Fixed u, Fixed v) const;
+
+    std::unique_ptr<uint32_t[]> quarterColours;  // 256 entries x 1024 quarter levels
+    std::unique_ptr<Float4[]> mips;              // each level's texels, row by row, after the one before
+    int mipOffset[kMipLevels] = {};
+    RampColour ramps[256];
+    const uint16_t* table = nullptr;
+    const uint8_t* texture = nullptr;
+};
+
+// Inline: the fills call these once a pixel.
+inline Float4 RemasterPalette::Bilinear(int mip, Fixed u, Fixed v) const
+{
+    const int size = kTextureSize >> mip;
+    const int mask = size - 1;
+    const Float4* texels = mips.get() + mipOffset[mip];
+    // Texel centres sit at half-texel coordinates; shifting right by the
+    // level keeps the wrap, as every level's size divides the coordinates'.
+    const int32_t su = (u >> mip) - 0x8000;
+    const int32_t sv = (v >> mip) - 0x8000;
+    const int x0 = (su >> 16) & mask, y0 = (sv >> 16) & mask;
+    const int x1 = (x0 + 1) & mask, y1 = (y0 + 1) & mask;
+    const float fx = static_cast<float>(su & 0xFFFF) * (1.0f / 65536);
+    const float fy = static_cast<float>(sv & 0xFFFF) * (1.0f / 65536);
+    const Float4 top = texels[y0 * size + x0] + (texels[y0 * size + x1] - texels[y0 * size + x0]) * fx;
+    const Float4 bottom = texels[y1 * size + x0] + (texels[y1 * size + x1] - texels[y1 * size + x0]) * fx;
+    return top + (bottom - top) * fy;
+}
+
+inline Float4 RemasterPalette::TextureRamp(Fixed u, Fixed v, float lod) const
+{
+    // Magnified (most of a near floor): the full texture alone.
+    if (!(lod > 0))
+        return Bilinear(0, u, v);
+    if (lod >= kMipLevels - 1)
+        return mips[mipOffset[kMipLevels - 1]];
+    const int mip = static_cast<int>(lod);
+    const float blend = lod - static_cast<float>(mip);
+    const Float4 fine = Bilinear(mip, u, v);
+    return fine + (Bilinear(mip + 1, u, v) - fine) * blend;
+}
+
+inline void RemasterPalette::FillTextured(uint32_t* out, int count, Span s) const
+{
+    constexpr float kLevelUnit = 1.0f / (1 << kLevelFraction);
+    // Magnified all along (a near floor, most of the textured pixels): one
+    // bilinear lookup a pixel, no mip level to choose.
+    if (!(s.lod > 0) && !(s.lod + s.dLod * static_cast<float>(count - 1) > 0)) {
+        for (int i = 0; i < count; ++i, s.u += s.du, s.v += s.dv, s.level += s.dLevel)
+            out[i] = PackColour(Bilinear(0, s.u, s.v) * (static_cast<float>(s.level) * kLevelUnit));
+        return;
+    }
+    for (int i = 0; i < count; ++i, s.u += s.du, s.v += s.dv, s.level += s.dLevel, s.lod += s.dLod)
+        out[i] = PackColour(TextureRamp(s.u, s.v, s.lod) * (static_cast<float>(s.level) * kLevelUnit));
+}
