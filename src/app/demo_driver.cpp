@@ -145,23 +145,6 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
     if (plan.remaster.on || plan.seekable)
         remaster = std::make_unique<RemasterShow>(*scenes, plan.remaster);
     bool remastered = plan.remaster.on;
-    // Remastered, the time between two frames is shown in pictures; the
-    // frames' own moments are among them.
-    const bool onGrid = ClockIsVirtual();
-    const int screenRate = onGrid ? 0 : DisplayRefreshRate();
-    PicturePace pace(onGrid ? plan.remaster.fps : (screenRate > 0 ? screenRate : kRemasterDefaultFps), onGrid);
-    const auto moving = [&] { return remastered && plan.remaster.motion; };
-    int frame = plan.firstFrame;
-    const auto showPicture = [&](int64_t timeUs) {
-        if (!remaster->ShowAt(timeUs, pace.Shown(timeUs))) {
-            remastered = Show(frame, nullptr, watcher);
-            return false;
-        }
-        if (watcher)
-            watcher();
-        return true;
-    };
-    const auto nextPicture = [&](int64_t nowUs) { return pace.NextUs(nowUs); };
 
     ClearDisplay(GXBeginDraw());
     GXEndDraw();
@@ -173,6 +156,26 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
     IdleWarmUp warmUp;
     player.takesSeeks = plan.seekable;
     seekRange = {plan.firstFrame, plan.lastFrame};
+    // Remastered, the time between two frames is shown in pictures; the
+    // frames' own moments are among them.
+    const bool onGrid = ClockIsVirtual();
+    const int screenRate = onGrid ? 0 : DisplayRefreshRate();
+    PicturePace pace(onGrid ? plan.remaster.fps : (screenRate > 0 ? screenRate : kRemasterDefaultFps), onGrid);
+    const auto moving = [&] { return remastered && plan.remaster.motion; };
+    int frame = plan.firstFrame;
+    const auto showPicture = [&](int64_t timeUs) {
+        if (!remaster->ShowAt(timeUs, pace.Shown(timeUs), player.clock.Paused())) {
+            remastered = Show(frame, nullptr, watcher);
+            return false;
+        }
+        if (watcher)
+            watcher();
+        return true;
+    };
+    const auto nextPicture = [&](int64_t nowUs) { return pace.NextUs(nowUs); };
+    if (remaster && !onGrid)
+        remaster->FollowPace(pace.Rate());
+
     player.clock.Start();
     player.clock.Anchor(FrameTimeMs(plan.firstFrame));
     // The exit key is read before the first frame and after every frame.
@@ -222,8 +225,10 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
 
     player.clock.ReportTiming();
     if (pace.Pictures() > 0)
-        PlatformInfo("remaster: %lld pictures shown, %lld dropped, %s %d a second", static_cast<long long>(pace.Pictures()),
-                     static_cast<long long>(pace.Dropped()), onGrid ? "on a grid of" : "at the screen's", pace.Rate());
+        PlatformInfo("remaster: %lld pictures shown, %lld dropped, %s %d a second; smallest render %.0f %% of the "
+                     "full size",
+                     static_cast<long long>(pace.Pictures()), static_cast<long long>(pace.Dropped()),
+                     onGrid ? "on a grid of" : "at the screen's", pace.Rate(), 100 * remaster->SmallestScale());
     StopMusic(music);
     ReleaseTraceGrids();
 }

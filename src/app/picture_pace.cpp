@@ -13,10 +13,12 @@ int64_t PicturePace::GridIndexAtOrAfter(int64_t timeUs) const
 int64_t PicturePace::NextUs(int64_t nowUs) const
 {
     int64_t from = nowUs;
-    if (!restarted && lastUs >= 0)
-        from = std::max(from, lastUs + 1);
+    if (restarted || lastUs < 0)
+        return onGrid ? (GridIndexAtOrAfter(from) * 1'000'000 + rate - 1) / rate : from;
+    // Played, a picture a refresh: the screen shows no more.
     if (!onGrid)
-        return from;
+        return std::max(from, lastUs + 1'000'000 / rate);
+    from = std::max(from, lastUs + 1);
     // Rounded up so that the grid time is never before `from`.
     return (GridIndexAtOrAfter(from) * 1'000'000 + rate - 1) / rate;
 }

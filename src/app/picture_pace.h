@@ -14,8 +14,9 @@ public:
     // at whatever time is now, `rate` (the screen's refresh) apart at most.
     PicturePace(int rate, bool onGrid);
 
-    // The time of the next picture at or after `nowUs`, not before the last
-    // one shown; on the grid the next grid time.
+    // The time of the next picture at or after `nowUs`: on the grid the next
+    // grid time after the last picture's, played a refresh after the last
+    // picture at the soonest.
     int64_t NextUs(int64_t nowUs) const;
     // The picture at `timeUs` was shown: its number (the grid's index, or
     // the refresh it fell on).

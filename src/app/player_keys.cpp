@@ -38,13 +38,17 @@ void WaitShowingPictures(PlayerControls& player, int shownFrame, const std::func
                          const std::function<bool(int64_t)>& picture)
 {
     const int64_t endUs = FrameTimeMs(shownFrame + 1) * 1000;
-    for (;;) {
+    for (bool wasPaused = player.clock.Paused();;) {
         // Paused, the picture on screen stays until a command comes.
         const int64_t at = player.clock.Paused() ? endUs : next(player.clock.NowUs());
         const PlayerClock::WaitEnd end = player.clock.WaitUntilUs(std::min(at, endUs));
         if (end == PlayerClock::WaitEnd::kCommand) {
             if (AnswerPlayerCommands(player, shownFrame))
                 return;
+            // Just paused: the moment on screen again, at its best.
+            if (player.clock.Paused() && !wasPaused && !picture(player.clock.NowUs()))
+                return;
+            wasPaused = player.clock.Paused();
             continue;
         }
         if (end == PlayerClock::WaitEnd::kExit || at >= endUs || !picture(at))

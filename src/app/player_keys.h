@@ -32,7 +32,7 @@ bool AnswerPlayerCommands(PlayerControls& player, int shownFrame);
 void WaitForNextFrame(PlayerControls& player, int shownFrame);
 
 // The same, while `picture(timeUs)` shows the timeline between the frames at
-// the times `next(nowUs)` gives (see picture_pace.h); false from `picture`
-// ends the pictures for this frame.
+// the times `next(nowUs)` gives (see picture_pace.h), and once more when
+// the player pauses; false from `picture` ends the pictures for this frame.
 void WaitShowingPictures(PlayerControls& player, int shownFrame, const std::function<int64_t(int64_t)>& next,
                          const std::function<bool(int64_t)>& picture);

@@ -1,6 +1,7 @@
 #include "app/remaster_show.h"
 
 #include <algorithm>
+#include <chrono>
 #include <new>
 
 #include "app/intro.h"
@@ -72,13 +73,12 @@ RemasterShow::RemasterShow(const SceneSet& built, const RemasterPlan& plan)
 
 // The window's drawable, made a size the remaster takes: even, and at least
 // its smallest.
-void RemasterShow::FitDisplay()
+void RemasterShow::FitDisplay(double share)
 {
     int width = kRemasterDefaultWidth, height = kRemasterDefaultHeight;
-    if (DisplayPixelSize(&width, &height)) {
-        width = std::clamp(width & ~1, kRemasterMinWidth, kRemasterMaxWidth);
-        height = std::clamp(height & ~1, kRemasterMinHeight, kRemasterMaxHeight);
-    }
+    DisplayPixelSize(&width, &height);
+    width = std::clamp(static_cast<int>(width * share) & ~1, kRemasterMinWidth, kRemasterMaxWidth);
+    height = std::clamp(static_cast<int>(height * share) & ~1, kRemasterMinHeight, kRemasterMaxHeight);
     if (!renderer || renderer->Width() != width || renderer->Height() != height) {
         // The window may redraw the old picture until the new one is shown.
         retired = std::move(renderer);
@@ -86,15 +86,18 @@ void RemasterShow::FitDisplay()
     }
 }
 
-bool RemasterShow::Show(int frame) { return Present({frame, 0}, frame); }
+bool RemasterShow::Show(int frame) { return Present({frame, 0}, frame, true); }
 
-bool RemasterShow::ShowAt(int64_t timeUs, int number) { return Present(TimelinePointAt(timeUs), number); }
+bool RemasterShow::ShowAt(int64_t timeUs, int number, bool full)
+{
+    return Present(TimelinePointAt(timeUs), number, full);
+}
 
-bool RemasterShow::Present(const TimelinePoint& at, int number)
+bool RemasterShow::Present(const TimelinePoint& at, int number, bool full)
 {
     if (plan.width == 0) {
         try {
-            FitDisplay();
+            FitDisplay(full ? 1.0 : scale.Scale());
         } catch (const std::bad_alloc&) {
             renderer.reset();
             retired.reset();
@@ -102,7 +105,15 @@ bool RemasterShow::Present(const TimelinePoint& at, int number)
             return false;
         }
     }
+    const auto start = std::chrono::steady_clock::now();
     RenderRemasterAt(scenes, *renderer, at);
+    const double renderMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (plan.width == 0 && paceRate > 0 && !full && scale.Note(renderMs, 1000.0 / paceRate)) {
+        int width = 0, height = 0;
+        DisplayPixelSize(&width, &height);
+        PlatformInfo("remaster: %s the screen's %d pictures a second: rendering at %.0f %% of %d x %d",
+                     scale.Step() > 0 ? "behind" : "keeping up with", paceRate, 100 * scale.Scale(), width, height);
+    }
     ShowPicture(renderer->Picture(), renderer->Width(), renderer->Height());
     shown = true;
     retired.reset();

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/play_plan.h"
+#include "app/render_scale.h"
 #include "app/timeline.h"
 #include "remaster/remaster.h"
 
@@ -46,15 +47,24 @@ public:
     bool Show(int frame);
     // The same for the timeline at any moment (microseconds from the start
     // of the music), handed to the frame outputs as picture `number`.
-    bool ShowAt(int64_t timeUs, int number);
+    // `full`: at the whole size whatever the pace (a paused picture).
+    bool ShowAt(int64_t timeUs, int number, bool full);
+    // A played run that follows its window shows a picture every
+    // 1/rate seconds: when pictures take longer, they are rendered smaller
+    // for a while (render_scale.h). 0: no pace, never smaller.
+    void FollowPace(int rate) { paceRate = rate; }
+    // The smallest share of the window's size rendered so far (1: none).
+    double SmallestScale() const { return scale.Smallest(); }
 
 private:
-    void FitDisplay();
-    bool Present(const TimelinePoint& at, int number);
+    void FitDisplay(double share);
+    bool Present(const TimelinePoint& at, int number, bool full);
 
     RemasterPlan plan;
     RemasterScenes scenes;
     std::unique_ptr<RemasterRenderer> renderer;
     std::unique_ptr<RemasterRenderer> retired;  // on screen until the next picture replaces it
     bool shown = false;  // a picture of ours has been on screen
+    int paceRate = 0;
+    RenderScale scale;
 };

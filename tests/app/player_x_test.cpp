@@ -316,6 +316,29 @@ TEST(PlayerRemaster, TracesAtTheScreensSizeAndShowsItPixelForPixel)
     EXPECT_TRUE(shown.rgb == expected) << "the screen is the traced picture, 1:1";
 }
 
+// A machine that cannot fill every refresh keeps the timeline: the player
+// renders smaller for a while and says so with --verbose, and its summary
+// counts the pictures shown and dropped. One thread at 2560 x 1440 is far
+// behind a 60 a second screen on any machine.
+TEST(PlayerRemaster, FallingBehindRendersSmallerAndSaysSo)
+{
+    XDisplay x(2560, 1440, XDisplay::Manager::kNone);
+    ASSERT_TRUE(x.ok()) << x.problem();
+    RunningVelmora run({"--fullscreen", "--remaster", "--threads", "1", "--mute", "--verbose", "--from", "300", "--to",
+                        "301", "--loop"},
+                       {x.Environment(), XDisplay::kNoLeakCheck});
+    ASSERT_NE(x.WaitForWindow(10), 0u);
+    Pause(4);
+    x.Key("q");
+    ASSERT_TRUE(WaitFor([&] { return run.Ended(); }, 10)) << "Q quits";
+    const Result result = run.Wait();
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("remaster: behind the screen's"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("rendering at 75 % of 2560 x 1440"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("pictures shown"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("smallest render 100 %"), std::string::npos) << result.err;
+}
+
 // R switches the picture on screen between the exact frame and the
 // remaster, at once and paused too, and back (the checksum lines of the
 // played run say which).
