@@ -7,7 +7,7 @@
 #include "app/display.h"
 #include "app/music.h"
 #include "app/playback.h"
-#include "app/player_keys.h"
+#include "app/command_answers.h"
 #include "app/remaster_show.h"
 #include "app/seek_target.h"
 #include "assets/logo_image.h"

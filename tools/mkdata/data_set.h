@@ -8,6 +8,11 @@
 
 #include "assets/replace_file.h"
 
+// The names of the data set's files, as the demo reads them.
+constexpr const char* kDataSetFiles[] = {
+#include "mkdata/data_set_files.inc"
+};
+
 // Every file of the data set, by name ("a1.tga", "floor.raw", ...).
 // The textures pass through the converter as 64 x 64 TGA pictures.
 std::vector<OutputFile> MakeDataSet();

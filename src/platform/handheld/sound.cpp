@@ -47,6 +47,7 @@ bool initialised = false;
 int mixRate = 0;
 int deviceRate = 0;  // 0: no device pulls the mix
 bool paused = false;
+bool muted = false;
 
 // How far the device has played, counted in frames of the mix that carried
 // the music (the silence mixed while paused does not count). Frames count
@@ -423,6 +424,8 @@ void MixSound(int16_t* out, int frames)
                 if (stream->playing)
                     RenderStream(stream, mix, chunk, mixRate);
         }
+        if (muted)
+            std::fill(mix, mix + chunk * 2, 0);
         for (int i = 0; i < chunk * 2; i++)
             out[i] = static_cast<int16_t>(std::clamp(mix[i], -32768, 32767));
         out += chunk * 2;
@@ -433,8 +436,23 @@ void MixSound(int16_t* out, int frames)
 void PauseSoundMix(bool on)
 {
     CatchUpCapture();
+    Forward(SoundCall::Op::kPause, 0, on ? 1 : 0);
     std::lock_guard<std::mutex> lock(soundMutex);
     paused = on;
+}
+
+void MuteSoundMix(bool on)
+{
+    CatchUpCapture();
+    Forward(SoundCall::Op::kMute, 0, on ? 1 : 0);
+    std::lock_guard<std::mutex> lock(soundMutex);
+    muted = on;
+}
+
+bool SoundMixMuted()
+{
+    std::lock_guard<std::mutex> lock(soundMutex);
+    return muted;
 }
 
 bool SoundMixPaused()
@@ -517,6 +535,7 @@ void ShutdownSound()
     initialised = false;
     deviceRate = 0;
     paused = false;
+    muted = false;
     played = PlayedClock();
     handleNumbers.clear();
     lastHandleNumber = 0;

@@ -22,6 +22,10 @@ int SoundMixRate();
 // that plays moves on; resumed, everything goes on from where it stopped.
 void PauseSoundMix(bool paused);
 bool SoundMixPaused();
+// Called by the live player. While muted the mix is silence but what plays
+// moves on as if heard, so the music keeps its place on the timeline.
+void MuteSoundMix(bool muted);
+bool SoundMixMuted();
 
 // The audio device's clock, for the live player to follow: call
 // StartPlayedClock right after the music is started; from the next buffer
