@@ -4,10 +4,10 @@
 #include <chrono>
 #include <memory>
 
+#include "app/command_answers.h"
 #include "app/display.h"
 #include "app/music.h"
 #include "app/playback.h"
-#include "app/command_answers.h"
 #include "app/remaster_show.h"
 #include "app/seek_target.h"
 #include "assets/logo_image.h"
@@ -16,6 +16,7 @@
 #include "platform/handheld/clock.h"
 #include "platform/handheld/gx.h"
 #include "platform/handheld/keys.h"
+#include "platform/output/frame_output.h"
 #include "render/camera.h"
 #include "render/render_buffers.h"
 #include "state/render_state.h"
@@ -39,13 +40,13 @@ void LoadData()
     LoadDefaultTextures();
 }
 
-// Shows frame n as the remaster when asked and possible; false when it had
-// to be the exact picture instead.
-bool Show(int frame, RemasterShow* remaster, const FrameWatcher& watcher)
+// Shows frame n as the remaster when asked and possible, from its time on
+// the run; false when it had to be the exact picture instead.
+bool Show(int frame, int64_t shownFromUs, RemasterShow* remaster, const FrameWatcher& watcher)
 {
-    const bool remastered = remaster && remaster->Show(frame);
+    const bool remastered = remaster && remaster->Show(frame, shownFromUs);
     if (!remastered)
-        ShowFrame(frame);
+        ShowFrame(frame, shownFromUs);
     if (watcher)
         watcher();
     return remastered;
@@ -154,12 +155,14 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
     // The exit key is read before the first frame and after every frame.
     while (!ExitKeyPressed()) {
         playback.Render(frame);
-        remastered = Show(frame, remastered ? remaster.get() : nullptr, watcher);
+        remastered = Show(frame, player.clock.RunUsAt(FrameTimeMs(frame)), remastered ? remaster.get() : nullptr,
+                          watcher);
         player.clock.NoteShown(frame, FrameTimeMs(frame));
         if (plan.seekable)
             warmUp.Use(playback, player.clock, FrameTimeMs(frame + 1));
         const auto toggle = [&] {
-            remastered = Show(frame, !remastered ? remaster.get() : nullptr, watcher);
+            // Shown now, which is after the frame's own time.
+            remastered = Show(frame, kShownNow, !remastered ? remaster.get() : nullptr, watcher);
         };
         if (const int target = WaitForNextOrSeek(player, frame, toggle); target >= 0) {
             // The sought frame shows at once, paused or not, with the music

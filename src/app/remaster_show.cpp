@@ -74,7 +74,7 @@ void RemasterShow::FitDisplay()
     }
 }
 
-bool RemasterShow::Show(int frame)
+bool RemasterShow::Show(int frame, int64_t shownFromUs)
 {
     if (plan.width == 0) {
         try {
@@ -90,7 +90,7 @@ bool RemasterShow::Show(int frame)
     ShowPicture(renderer->Picture(), renderer->Width(), renderer->Height());
     shown = true;
     retired.reset();
-    FramePresented(frame);
+    FramePresented(frame, shownFromUs);
     return true;
 }
 

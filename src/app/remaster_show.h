@@ -38,7 +38,7 @@ public:
     // size of its own, a played run follows the window's pixel size. False,
     // with a warning and nothing shown, when a played run's picture cannot
     // have its memory (a run with a size of its own checked that up front).
-    bool Show(int frame);
+    bool Show(int frame, int64_t shownFromUs);
 
 private:
     void FitDisplay();

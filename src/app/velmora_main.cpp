@@ -16,6 +16,7 @@
 #include "app/remaster_bench.h"
 #include "app/remaster_show.h"
 #include "app/intro.h"
+#include "app/timeline.h"
 #include "platform/base/exit_latch.h"
 #include "platform/base/printable.h"
 #include "platform/base/standard_streams.h"
@@ -72,21 +73,21 @@ PlatformOptions ToPlatformOptions(const CommandLine& options)
     platform.mute = options.mute;
     platform.verbose = options.verbose;
     platform.trace = options.trace;
-    platform.framesDir = options.framesDir;
-    platform.checksums = options.checksums;
-    platform.exitAfter = static_cast<int>(options.exitAfter);
-    platform.recordPath = options.recordPath;
-    platform.audioPath = options.audioPath;
-    platform.recordScale = options.scaleGiven ? options.scale : 0;
-    if (options.videoWidth > 0) {
-        platform.recordWidth = options.videoWidth;
-        platform.recordHeight = options.videoHeight;
-    }
-    platform.recordQuality = options.quality;
+    platform.frames = {options.framesDir, options.checksums, static_cast<int>(options.exitAfter)};
+    RecordingOptions& recording = platform.recording;
+    recording.videoPath = options.recordPath;
+    recording.audioPath = options.audioPath;
+    if (options.scaleGiven)
+        recording.layout = SurfaceLayout(options.scale);
+    else if (options.videoWidth > 0)
+        recording.layout = PictureLayout(options.videoWidth, options.videoHeight);
+    recording.quality = options.quality;
     const long shown = options.LastFrame() - options.FirstFrame() + 1;
-    platform.recordFrames = options.exitAfter >= 0 ? static_cast<int>(options.loop ? options.exitAfter
-                                                                                   : std::min(options.exitAfter, shown))
-                                                   : static_cast<int>(shown);
+    recording.expectedFrames = options.exitAfter >= 0 ? static_cast<int>(options.loop ? options.exitAfter
+                                                                                       : std::min(options.exitAfter, shown))
+                                                       : static_cast<int>(shown);
+    // The video declares the timeline's shortest frame as its step.
+    recording.stepUs = int64_t{kIntroFloorMs} * 1000;
     return platform;
 }
 
@@ -232,7 +233,7 @@ int Run(int argc, const char* const* argv)
                      Printable(target).c_str(), renamed ? " (velmora.mp4 is already there)" : "");
         PlatformShutdown();
         platform.headless = true;
-        platform.recordPath = target;
+        platform.recording.videoPath = target;
         started = PlatformStartup(platform);
     }
     switch (started) {

@@ -139,7 +139,7 @@ bool VideoRecorder::Start(const std::string& ffmpeg, const VideoSettings& settin
         Append(args, {"-f", "matroska", FileUrl(encoded_)});
     if (!ffmpeg_.Start(args, true, error))
         return false;
-    const std::string header = RawFrameStreamHeader(width, height, pixels, kRecordFrameMs);
+    const std::string header = RawFrameStreamHeader(width, height, pixels, settings.stepUs);
     if (ffmpeg_.Write(header.data(), header.size()) == Outcome::kFailed) {
         *error = "ffmpeg stopped reading at once";
         log_ = LastLines(ffmpeg_.ErrorOutput());
@@ -148,9 +148,9 @@ bool VideoRecorder::Start(const std::string& ffmpeg, const VideoSettings& settin
     return true;
 }
 
-VideoRecorder::Outcome VideoRecorder::WriteFrame(const uint8_t* pixels, int64_t timeMs, std::string* error)
+VideoRecorder::Outcome VideoRecorder::WriteFrame(const uint8_t* pixels, int64_t timeUs, std::string* error)
 {
-    const std::string header = RawFrameHeader(timeMs, frameBytes_);
+    const std::string header = RawFrameHeader((timeUs + 500) / 1000, frameBytes_);
     Outcome sent = ffmpeg_.Write(header.data(), header.size());
     if (sent == Outcome::kOk)
         sent = ffmpeg_.Write(pixels, frameBytes_);
