@@ -92,6 +92,8 @@ struct Session {
     bool failed = false;
     std::string failure;
     RecordProgress progress;
+    // The music, mixed as virtual time passes; none for a silent video alone.
+    std::unique_ptr<SoundCapture> capture;
 };
 
 std::unique_ptr<Session> session;
@@ -328,7 +330,7 @@ void EndSession()
 {
     Session& s = *session;
     SetFrameSink(nullptr);
-    StopSoundCapture();
+    s.capture.reset();
     s.video.Abort();
     std::error_code ignored;
     std::string unused;
@@ -397,7 +399,8 @@ void RecordPresentedFrame(const uint8_t* surface, const PictureView* picture, in
                           int framesPresented)
 {
     Session& s = *session;
-    CatchUpSoundCapture();
+    if (s.capture)
+        s.capture->CatchUp();
     if (!s.videoTarget.empty() && !s.failed && !Interrupted()) {
         const std::string misfit = MisfitOf(s, picture);
         if (!misfit.empty()) {
@@ -542,7 +545,7 @@ bool StartRecording(const RecordingOptions& options, std::string* error)
     }
     // A silent video alone needs no sound: the music is never mixed.
     if (!s.audioTarget.empty() || (!s.videoTarget.empty() && !s.silentVideo))
-        StartSoundCapture(TakeSound);
+        s.capture = std::make_unique<SoundCapture>(TakeSound);
     SetFrameSink(RecordPresentedFrame);
     const std::string what = s.videoTarget.empty() ? "writing " + s.audioTarget : "recording " + s.videoTarget;
     s.progress.Start(what, isatty(STDERR_FILENO) == 1);
@@ -561,10 +564,11 @@ RecordingResult FinishRecording()
         return RecordingResult::kNone;
     const ExitSignalHold untilReported;  // a second signal still lets us say why nothing was written
     Session& s = *session;
-    CatchUpSoundCapture();
+    if (s.capture)
+        s.capture->CatchUp();
     if (!s.videoTarget.empty())
         ShowLastUntil(ElapsedUs());
-    StopSoundCapture();
+    s.capture.reset();
 
     std::string reason = s.failure;
     const bool written = !s.failed && ExitSignal() == 0 && Complete(s, &reason);
