@@ -2,25 +2,14 @@
 // circling columns, seen close, low and from the other side; no square floor.
 #pragma once
 
-#include "primitives/primitives.h"
-#include "render/ray_table.h"
-#include "scenes/scene.h"
+#include "scenes/close_columns.h"
 
-class Scene6 : public Scene {
+class Scene6 : public CloseColumnsScene {
 public:
-    Scene6();
     void Start() override;
     void Frame() override;
 
     // Frame is Animate, then the render, then StepClock.
     void Animate();
     void StepClock();
-
-    Vec3 basePositions[4];        // columns before the frame's turn
-    RayTable rays;
-    Material materials[2];        // mirror, textured
-    Sphere ball;
-    Disc disc;
-    CylinderY columns[4];
-    Light light;
 };
