@@ -13,7 +13,7 @@
 #include "app/play_plan.h"
 #include "app/playback.h"
 #include "app/player_clock.h"
-#include "app/player_keys.h"
+#include "app/command_answers.h"
 #include "app/timeline.h"
 
 // The process entry of the demo: allocates the frame buffer and texture

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_driver.h"
+#include "app/timeline.h"
 #include "app/intro.h"
 #include "app/seek_bench.h"
 #include "state/render_state.h"

@@ -7,6 +7,7 @@
 
 #include "app/timeline.h"
 #include "app/typing_distance.h"
+#include "platform/base/player_controls.h"
 #include "platform/base/printable.h"
 #include "platform/output/video_layout.h"
 #include "remaster/remaster_size.h"
@@ -529,17 +530,10 @@ const char* UsageText()
         for (const OptionHelp& option : OptionHelps())
             usage += FormatOption(option);
         usage += "\n"
-                 "Keys while playing:\n"
-                 "  Space              pause and resume picture and music together\n"
-                 "  F, F11, Alt+Enter  toggle full screen (a double click too)\n"
-                 "  S, F12             save the picture on screen as velmora-NNNN.png (NNNN\n"
-                 "                     the frame number) in the current directory\n"
-                 "  Right, Page Down   the next scene\n"
-                 "  Left, Page Up      back to the start of this scene (within its first\n"
-                 "                     second: the scene before)\n"
-                 "  Home, 0            the start (the intro); 1 to 8: that scene\n"
-                 "  Q, Escape          quit\n"
-                 "Played live, frames keep to the same times as a recording, following the\n"
+                 "Keys while playing:\n";
+        for (const PlayerControl& control : PlayerControls())
+            usage += FormatOption({"", control.label, "", control.help});
+        usage +=                  "Played live, frames keep to the same times as a recording, following the\n"
                  "sound device's clock while there is sound.\n"
                  "\n"
                  "Options are written in full (no abbreviations); a value follows as the next\n"

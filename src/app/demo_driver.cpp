@@ -4,21 +4,22 @@
 #include <chrono>
 #include <memory>
 
+#include "app/command_answers.h"
 #include "app/display.h"
 #include "app/music.h"
 #include "app/picture_pace.h"
 #include "app/playback.h"
-#include "app/player_keys.h"
 #include "app/remaster_show.h"
 #include "app/seek_target.h"
 #include "assets/logo_image.h"
 #include "assets/shade_table.h"
 #include "assets/texture.h"
-#include "platform/handheld/clock.h"
 #include "platform/base/log.h"
+#include "platform/handheld/clock.h"
 #include "platform/handheld/gx.h"
-#include "platform/handheld/picture.h"
 #include "platform/handheld/keys.h"
+#include "platform/handheld/picture.h"
+#include "platform/output/frame_output.h"
 #include "render/camera.h"
 #include "render/render_buffers.h"
 #include "state/render_state.h"
@@ -42,13 +43,13 @@ void LoadData()
     LoadDefaultTextures();
 }
 
-// Shows frame n as the remaster when asked and possible; false when it had
-// to be the exact picture instead.
-bool Show(int frame, RemasterShow* remaster, const FrameWatcher& watcher)
+// Shows frame n as the remaster when asked and possible, from its time on
+// the run; false when it had to be the exact picture instead.
+bool Show(int frame, int64_t shownFromUs, RemasterShow* remaster, const FrameWatcher& watcher)
 {
-    const bool remastered = remaster && remaster->Show(frame);
+    const bool remastered = remaster && remaster->Show(frame, shownFromUs);
     if (!remastered)
-        ShowFrame(frame);
+        ShowFrame(frame, shownFromUs);
     if (watcher)
         watcher();
     return remastered;
@@ -160,12 +161,14 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
     // frames' own moments are among them.
     const bool onGrid = ClockIsVirtual();
     const int screenRate = onGrid ? 0 : DisplayRefreshRate();
-    PicturePace pace(onGrid ? plan.remaster.fps : (screenRate > 0 ? screenRate : kRemasterDefaultFps), onGrid);
-    const auto moving = [&] { return remastered && plan.remaster.motion; };
+    PicturePace pace(onGrid ? plan.remaster.fps : (screenRate > 0 ? screenRate : kRemasterDefaultFps), onGrid,
+                     FrameTimeMs(plan.firstFrame) * 1000);
+    const auto moving = [&] { return remastered; };
     int frame = plan.firstFrame;
     const auto showPicture = [&](int64_t timeUs) {
-        if (!remaster->ShowAt(timeUs, pace.Shown(timeUs), player.clock.Paused())) {
-            remastered = Show(frame, nullptr, watcher);
+        const bool paused = player.clock.Paused();
+        if (!remaster->ShowAt(timeUs, pace.Shown(timeUs), paused, paused ? kShownNow : player.clock.RunUsAtUs(timeUs))) {
+            remastered = Show(frame, kShownNow, nullptr, watcher);
             return false;
         }
         if (watcher)
@@ -183,7 +186,8 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
         playback.Render(frame);
         // Moving pictures start with the frame's moment in the wait below.
         if (!moving())
-            remastered = Show(frame, remastered ? remaster.get() : nullptr, watcher);
+            remastered = Show(frame, player.clock.RunUsAt(FrameTimeMs(frame)), remastered ? remaster.get() : nullptr,
+                              watcher);
         else if (player.clock.Paused())
             showPicture(player.clock.NowUs());
         player.clock.NoteShown(frame, FrameTimeMs(frame));
@@ -191,14 +195,15 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
             warmUp.Use(playback, player.clock, FrameTimeMs(frame + 1));
         const auto toggle = [&] {
             pace.Restart();
-            if (!remastered && plan.remaster.motion) {
+            if (!remastered) {
                 // The moving pictures take over at once, at the moment now.
                 remastered = true;
                 if (player.clock.Paused())
                     showPicture(player.clock.NowUs());
                 return;
             }
-            remastered = Show(frame, !remastered ? remaster.get() : nullptr, watcher);
+            // Shown now, which is after the frame's own time.
+            remastered = Show(frame, kShownNow, !remastered ? remaster.get() : nullptr, watcher);
         };
         if (const int target = WaitForNextOrSeek(player, frame, toggle, moving, nextPicture, showPicture); target >= 0) {
             pace.Restart();

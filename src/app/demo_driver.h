@@ -13,10 +13,6 @@ struct SceneSet;
 
 struct PlayPlan;
 
-constexpr int kSceneFloorMs = 218;      // a scene frame lasts at least this long
-constexpr int kFadeFromFrame = 30;      // frames after this one are darkened
-constexpr int kFadeIncrement = 60;
-
 // Called after every presented frame; tests and tools watch the run here.
 using FrameWatcher = std::function<void()>;
 

@@ -17,10 +17,10 @@ void ClearDisplay(uint8_t* drawingPointer)
     std::memset(drawingPointer - kDrawPointerOffset, 0, kDisplayBytes);
 }
 
-void ShowFrame(int frame)
+void ShowFrame(int frame, int64_t shownFromUs)
 {
     uint8_t* drawingPointer = GXBeginDraw();
     PresentFrame(drawingPointer + kPresentOffset, framebuffer);
     GXEndDraw();
-    FramePresented(frame);
+    FramePresented(frame, shownFromUs);
 }

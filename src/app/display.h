@@ -25,5 +25,6 @@ void ClearDisplay(uint8_t* drawingPointer);
 
 // One presented frame: GXBeginDraw, PresentFrame(pointer + 18562,
 // framebuffer), GXEndDraw, then the Linux frame output (PNG, checksum,
-// --exit-after count), numbered `frame` on the timeline.
-void ShowFrame(int frame);
+// --exit-after count, a recording), numbered `frame` on the timeline and
+// shown from `shownFromUs` on the run's clock (output/frame_output.h).
+void ShowFrame(int frame, int64_t shownFromUs);

@@ -1,26 +1,32 @@
 #include "app/picture_pace.h"
 
 #include <algorithm>
+#include <cmath>
 
-PicturePace::PicturePace(int rate, bool onGrid) : rate(std::max(1, rate)), onGrid(onGrid) {}
+PicturePace::PicturePace(int rate, bool onGrid, int64_t originUs)
+    : rate(std::max(1, rate)), onGrid(onGrid), originUs(originUs)
+{
+}
 
-// The first k with k / rate seconds >= timeUs.
+// The first k whose grid time is at or after timeUs.
 int64_t PicturePace::GridIndexAtOrAfter(int64_t timeUs) const
 {
-    return (timeUs * rate + 999'999) / 1'000'000;
+    if (timeUs <= originUs)
+        return 0;
+    return ((timeUs - originUs) * rate + 999'999) / 1'000'000;
 }
+
+// Rounded up so that grid time k is never before k / rate seconds.
+int64_t PicturePace::GridTime(int64_t k) const { return originUs + (k * 1'000'000 + rate - 1) / rate; }
 
 int64_t PicturePace::NextUs(int64_t nowUs) const
 {
-    int64_t from = nowUs;
     if (restarted || lastUs < 0)
-        return onGrid ? (GridIndexAtOrAfter(from) * 1'000'000 + rate - 1) / rate : from;
+        return onGrid ? GridTime(GridIndexAtOrAfter(nowUs)) : nowUs;
     // Played, a picture a refresh: the screen shows no more.
     if (!onGrid)
-        return std::max(from, lastUs + 1'000'000 / rate);
-    from = std::max(from, lastUs + 1);
-    // Rounded up so that the grid time is never before `from`.
-    return (GridIndexAtOrAfter(from) * 1'000'000 + rate - 1) / rate;
+        return std::max(nowUs, lastUs + 1'000'000 / rate);
+    return GridTime(GridIndexAtOrAfter(std::max(nowUs, lastUs + 1)));
 }
 
 int PicturePace::Shown(int64_t timeUs)
@@ -34,5 +40,8 @@ int PicturePace::Shown(int64_t timeUs)
     restarted = false;
     lastUs = timeUs;
     ++pictures;
-    return static_cast<int>(timeUs * rate / 1'000'000);
+    // On the grid, the slot of the rate's grid from the start of the music
+    // nearest the picture's time: one apart from picture to picture.
+    const double slot = static_cast<double>(timeUs) * rate / 1e6;
+    return static_cast<int>(onGrid ? std::lround(slot) : static_cast<int64_t>(slot));
 }

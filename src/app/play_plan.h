@@ -10,9 +10,7 @@ struct RemasterPlan {
     int height = 0;
     int threads = 0;  // 0: every core
     // Pictures between the timeline's frames: at the screen's refresh when
-    // played, `fps` a second of the timeline in files. Off for a recording,
-    // which takes the timeline's own frames.
-    bool motion = true;
+    // played, `fps` a second of the timeline in files and recordings.
     int fps = kRemasterDefaultFps;
 };
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/demo_driver.h"
+#include "app/timeline.h"
 #include "app/intro.h"
 #include "state/render_state.h"
 

@@ -86,14 +86,14 @@ void RemasterShow::FitDisplay(double share)
     }
 }
 
-bool RemasterShow::Show(int frame) { return Present({frame, 0}, frame, true); }
+bool RemasterShow::Show(int frame, int64_t shownFromUs) { return Present({frame, 0}, frame, true, shownFromUs); }
 
-bool RemasterShow::ShowAt(int64_t timeUs, int number, bool full)
+bool RemasterShow::ShowAt(int64_t timeUs, int number, bool full, int64_t shownFromUs)
 {
-    return Present(TimelinePointAt(timeUs), number, full);
+    return Present(TimelinePointAt(timeUs), number, full, shownFromUs);
 }
 
-bool RemasterShow::Present(const TimelinePoint& at, int number, bool full)
+bool RemasterShow::Present(const TimelinePoint& at, int number, bool full, int64_t shownFromUs)
 {
     if (plan.width == 0) {
         try {
@@ -117,7 +117,7 @@ bool RemasterShow::Present(const TimelinePoint& at, int number, bool full)
     ShowPicture(renderer->Picture(), renderer->Width(), renderer->Height());
     shown = true;
     retired.reset();
-    FramePresented(number);
+    FramePresented(number, shownFromUs);
     return true;
 }
 

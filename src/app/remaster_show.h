@@ -44,11 +44,11 @@ public:
     // size of its own, a played run follows the window's pixel size. False,
     // with a warning and nothing shown, when a played run's picture cannot
     // have its memory (a run with a size of its own checked that up front).
-    bool Show(int frame);
+    bool Show(int frame, int64_t shownFromUs);
     // The same for the timeline at any moment (microseconds from the start
     // of the music), handed to the frame outputs as picture `number`.
     // `full`: at the whole size whatever the pace (a paused picture).
-    bool ShowAt(int64_t timeUs, int number, bool full);
+    bool ShowAt(int64_t timeUs, int number, bool full, int64_t shownFromUs);
     // A played run that follows its window shows a picture every
     // 1/rate seconds: when pictures take longer, they are rendered smaller
     // for a while (render_scale.h). 0: no pace, never smaller.
@@ -58,7 +58,7 @@ public:
 
 private:
     void FitDisplay(double share);
-    bool Present(const TimelinePoint& at, int number, bool full);
+    bool Present(const TimelinePoint& at, int number, bool full, int64_t shownFromUs);
 
     RemasterPlan plan;
     RemasterScenes scenes;

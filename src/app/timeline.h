@@ -6,9 +6,12 @@
 
 #include <cstdint>
 
-#include "app/demo_driver.h"
 #include "app/intro.h"
 #include "scenes/scene_set.h"
+
+constexpr int kSceneFloorMs = 218;  // a scene frame lasts at least this long
+constexpr int kFadeFromFrame = 30;  // a scene's frames after this one are darkened
+constexpr int kFadeIncrement = 60;  // the fade level's step per darkened frame
 
 constexpr int kFirstSceneFrame = kIntroFrames;                              // 139
 constexpr int kDemoFrames = kIntroFrames + kSceneCount * kFramesPerScene;  // 419

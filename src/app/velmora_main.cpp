@@ -16,6 +16,7 @@
 #include "app/remaster_bench.h"
 #include "app/remaster_show.h"
 #include "app/intro.h"
+#include "app/timeline.h"
 #include "platform/base/exit_latch.h"
 #include "platform/base/printable.h"
 #include "platform/base/standard_streams.h"
@@ -62,6 +63,17 @@ std::string DataRootProblem(const CommandLine& options, const std::string& why)
     return "no data set beside the program: '" + DeviceRoot() + "' " + why + elsewhere + "; give one with --root DIR";
 }
 
+// The remaster's pictures in a headless run: its timeline's span on the
+// grid of --fps, or as many as --exit-after lets through.
+int RemasterPictureCount(const CommandLine& options)
+{
+    const int64_t spanMs = FrameTimeMs(options.LastFrame() + 1) - FrameTimeMs(options.FirstFrame());
+    const int64_t span = (spanMs * options.fps + 999) / 1000;
+    if (options.exitAfter < 0)
+        return static_cast<int>(span);
+    return static_cast<int>(options.loop ? options.exitAfter : std::min<int64_t>(options.exitAfter, span));
+}
+
 PlatformOptions ToPlatformOptions(const CommandLine& options)
 {
     PlatformOptions platform;
@@ -72,21 +84,27 @@ PlatformOptions ToPlatformOptions(const CommandLine& options)
     platform.mute = options.mute;
     platform.verbose = options.verbose;
     platform.trace = options.trace;
-    platform.framesDir = options.framesDir;
-    platform.checksums = options.checksums;
-    platform.exitAfter = static_cast<int>(options.exitAfter);
-    platform.recordPath = options.recordPath;
-    platform.audioPath = options.audioPath;
-    platform.recordScale = options.scaleGiven ? options.scale : 0;
-    if (options.videoWidth > 0) {
-        platform.recordWidth = options.videoWidth;
-        platform.recordHeight = options.videoHeight;
-    }
-    platform.recordQuality = options.quality;
+    platform.frames = {options.framesDir, options.checksums, static_cast<int>(options.exitAfter)};
+    RecordingOptions& recording = platform.recording;
+    recording.videoPath = options.recordPath;
+    recording.audioPath = options.audioPath;
+    if (options.scaleGiven)
+        recording.layout = SurfaceLayout(options.scale);
+    else if (options.videoWidth > 0)
+        recording.layout = PictureLayout(options.videoWidth, options.videoHeight);
+    recording.quality = options.quality;
     const long shown = options.LastFrame() - options.FirstFrame() + 1;
-    platform.recordFrames = options.exitAfter >= 0 ? static_cast<int>(options.loop ? options.exitAfter
-                                                                                   : std::min(options.exitAfter, shown))
-                                                   : static_cast<int>(shown);
+    recording.expectedFrames = options.exitAfter >= 0 ? static_cast<int>(options.loop ? options.exitAfter
+                                                                                       : std::min(options.exitAfter, shown))
+                                                       : static_cast<int>(shown);
+    // The video declares the timeline's shortest frame as its step; the
+    // remaster's pictures come at a constant rate.
+    recording.stepUs = int64_t{kIntroFloorMs} * 1000;
+    if (options.remaster) {
+        recording.constantRate = options.fps;
+        recording.stepUs = 1'000'000 / options.fps;
+        recording.expectedFrames = RemasterPictureCount(options);
+    }
     return platform;
 }
 
@@ -101,7 +119,6 @@ PlayPlan ToPlayPlan(const CommandLine& options)
     plan.remaster.on = options.remaster;
     plan.remaster.threads = options.threads;
     plan.remaster.fps = options.fps;
-    plan.remaster.motion = options.recordPath.empty();
     plan.remaster.width = options.videoWidth;
     plan.remaster.height = options.videoHeight;
     // Files are made at one size; a played run follows its window.
@@ -234,7 +251,7 @@ int Run(int argc, const char* const* argv)
                      Printable(target).c_str(), renamed ? " (velmora.mp4 is already there)" : "");
         PlatformShutdown();
         platform.headless = true;
-        platform.recordPath = target;
+        platform.recording.videoPath = target;
         started = PlatformStartup(platform);
     }
     switch (started) {

@@ -63,30 +63,21 @@ PlatformStartupResult PlatformStartup(const PlatformOptions& options)
     PlatformOptions run = options;
     if (run.scale < 1)
         run.scale = 1;
-    if (!run.recordPath.empty() || !run.audioPath.empty())
+    if (!run.recording.videoPath.empty() || !run.recording.audioPath.empty())
         run.headless = true;
+    run.recording.silentVideo = run.mute;
     lastError.clear();
     SetPlatformVerbose(run.verbose);
     SetPlatformTrace(run.trace);
     PlatformLog("PlatformStartup(%s%s, scale %d%s%s)", options.headless ? "headless" : "display",
                 options.window ? " window" : "", options.window ? run.windowScale : run.scale, options.mute ? ", mute" : "",
-                options.checksums ? ", checksums" : "");
+                options.frames.checksums ? ", checksums" : "");
     ResetExitLatch();
     ClearPlayerCommands();
     ForgetShownPicture();
 
-    FrameOutputOptions frames;
-    frames.framesDir = run.framesDir;
-    frames.checksums = run.checksums;
-    frames.exitAfter = run.exitAfter;
-    RecordingOptions recording;
-    recording.videoPath = run.recordPath;
-    recording.audioPath = run.audioPath;
-    recording.layout = run.recordScale > 0 ? SurfaceLayout(run.recordScale)
-                                           : PictureLayout(run.recordWidth, run.recordHeight);
-    recording.quality = run.recordQuality;
-    recording.silentVideo = run.mute;
-    recording.expectedFrames = run.recordFrames;
+    const FrameOutputOptions& frames = run.frames;
+    const RecordingOptions& recording = run.recording;
     // Every output is checked before anything is made or any window
     // appears, so a refused run leaves nothing behind.
     std::string error;
@@ -95,7 +86,7 @@ PlatformStartupResult PlatformStartup(const PlatformOptions& options)
         lastError = error;
         return PlatformStartupResult::kFramesDirUnusable;
     }
-    if (!CheckRecording(recording, run.framesDir, &error)) {
+    if (!CheckRecording(recording, frames.framesDir, &error)) {
         BackToDefaults();
         lastError = error;
         return PlatformStartupResult::kRecordingUnusable;

@@ -27,8 +27,8 @@
 
 #include <string>
 
-#include "platform/output/record_format.h"
-#include "platform/output/video_layout.h"
+#include "platform/output/frame_output.h"
+#include "platform/output/recording.h"
 
 struct PlatformOptions {
     bool headless = false;   // no window, no audio device, virtual clock
@@ -38,16 +38,10 @@ struct PlatformOptions {
     bool mute = false;       // follow the sound calls but open no audio device
     bool verbose = false;    // say on stderr what the layer chose and measured
     bool trace = false;      // also log each platform call on stderr
-    std::string framesDir;   // non-empty: write DIR/frame-NNNN.png per presented frame
-    bool checksums = false;  // print "NNNN <hash>" per presented frame on stdout
-    int exitAfter = -1;      // >= 0: the exit key reads pressed once this many frames are presented
-    std::string recordPath;  // non-empty: the run as a video with its music (recording.h), none when mute
-    int recordScale = 0;     // > 0: the video is the whole surface at this scale; 0: the picture fills
-    int recordWidth = kDefaultVideoWidth;    // the video frame the picture fills
-    int recordHeight = kDefaultVideoHeight;
-    VideoQuality recordQuality = VideoQuality::kGood;
-    std::string audioPath;   // non-empty: the soundtrack as a WAV file
-    int recordFrames = 0;    // frames the recorded run will present, for its progress line; 0: unknown
+    FrameOutputOptions frames;  // PNG frames, checksums, --exit-after
+    // A video (made silent by `mute`) and/or the soundtrack; either makes
+    // the run headless.
+    RecordingOptions recording;
 };
 
 enum class PlatformStartupResult {

@@ -2,13 +2,10 @@
 // circling columns, seen close, low and from the other side; no square floor.
 #pragma once
 
-#include "primitives/primitives.h"
-#include "render/ray_table.h"
-#include "scenes/scene.h"
+#include "scenes/close_columns.h"
 
-class Scene6 : public Scene {
+class Scene6 : public CloseColumnsScene {
 public:
-    Scene6();
     void Start() override;
     void Frame() override;
 
@@ -20,12 +17,4 @@ public:
     // kSlideRate times the clock.
     static constexpr int kShiftAmplitude = 1;
     static constexpr int kSlideRate = 2;
-
-    Vec3 basePositions[4];        // columns before the frame's turn
-    RayTable rays;
-    Material materials[2];        // mirror, textured
-    Sphere ball;
-    Disc disc;
-    CylinderY columns[4];
-    Light light;
 };

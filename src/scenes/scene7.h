@@ -3,13 +3,10 @@
 // mirror ball rises out of the disc with growing speed.
 #pragma once
 
-#include "primitives/primitives.h"
-#include "render/ray_table.h"
-#include "scenes/scene.h"
+#include "scenes/close_columns.h"
 
-class Scene7 : public Scene {
+class Scene7 : public CloseColumnsScene {
 public:
-    Scene7();
     void Start() override;
     void Frame() override;
 
@@ -22,13 +19,6 @@ public:
     static constexpr int kShiftAmplitude = 1;
     static constexpr int kSlideRate = 2;
 
-    Vec3 basePositions[4];        // columns before the frame's turn
-    RayTable rays;
-    Material materials[2];        // mirror, textured
-    Sphere ball;
-    Disc disc;
-    CylinderY columns[4];
-    Light light;
     Fixed riseSpeed = 0;          // ball's climb per frame; the heights themselves accumulate
     int riseFrames = 0;           // frames played since Start
 };

@@ -20,10 +20,21 @@ TEST(PicturePace, FilesTakeEveryGridTimeOnceInOrder)
         EXPECT_EQ(pace.Shown(next), c.number) << c.nowUs;
     }
     EXPECT_EQ(pace.Dropped(), 0);
-    // After a seek back, the grid goes on from where the timeline now is.
+    // After a loop back, the grid goes on from where the timeline now is.
     pace.Restart();
     EXPECT_EQ(pace.NextUs(50'249'000), 50'250'000);
     EXPECT_EQ(pace.Shown(50'250'000), 3015);
+}
+
+TEST(PicturePace, ARangeStartsWithItsFirstFramesExactTime)
+{
+    // Frame 300 comes at 50.249 s: its picture is the range's first, then
+    // one every 1/60 s from there, each numbered by its nearest 1/60 s.
+    PicturePace pace(60, true, 50'249'000);
+    EXPECT_EQ(pace.NextUs(50'249'000), 50'249'000);
+    EXPECT_EQ(pace.Shown(50'249'000), 3015);
+    EXPECT_EQ(pace.NextUs(50'249'000), 50'265'667);
+    EXPECT_EQ(pace.Shown(50'265'667), 3016);
 }
 
 TEST(PicturePace, PlayedRunsShowOneAPictureARefreshAndCountWhatTheyMiss)

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/player_clock.h"
-#include "app/player_keys.h"
+#include "app/command_answers.h"
 #include "app/timeline.h"
 #include "platform/base/exit_latch.h"
 #include "platform/base/player_commands.h"

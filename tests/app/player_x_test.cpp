@@ -300,16 +300,27 @@ TEST(PlayerRemaster, TracesAtTheScreensSizeAndShowsItPixelForPixel)
         ASSERT_TRUE(run.ReadLine(line));
     EXPECT_NE(lines[6].substr(5), lines[7].substr(5)) << "pictures between two frames move";
     x.Key("space");
-    Pause(0.5);
-    const Screen shown = x.Shot();
+    // Paused, the moment on screen is rendered once more at the whole size:
+    // the newest file. A loaded machine may take a while to get there.
+    const auto newest = [&dir] {
+        fs::path found;
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (found.empty() || entry.last_write_time() > fs::last_write_time(found))
+                found = entry.path();
+        return found;
+    };
+    Screen shown;
+    std::vector<uint8_t> expected;
+    int width = 0, height = 0;
+    for (int attempt = 0; attempt < 20 && !(shown.width == 1280 && shown.rgb == expected); ++attempt) {
+        Pause(0.5);
+        shown = x.Shot();
+        expected = ReadRgbPng(newest().string(), &width, &height);
+    }
     x.Key("q");
     ASSERT_TRUE(WaitFor([&] { return run.Ended(); }, 10)) << "Q quits";
     const Result result = run.Wait();
     EXPECT_EQ(result.status, 0) << result.err;
-
-    const std::string last = Lines(result.out).back();
-    int width = 0, height = 0;
-    const std::vector<uint8_t> expected = ReadRgbPng(dir + "/frame-" + last.substr(0, last.find(' ')) + ".png", &width, &height);
     ASSERT_EQ(width, 1280);
     ASSERT_EQ(height, 800);
     ASSERT_EQ(shown.width, 1280);
@@ -318,11 +329,11 @@ TEST(PlayerRemaster, TracesAtTheScreensSizeAndShowsItPixelForPixel)
 
 // A machine that cannot fill every refresh keeps the timeline: the player
 // renders smaller for a while and says so with --verbose, and its summary
-// counts the pictures shown and dropped. One thread at 2560 x 1440 is far
+// counts the pictures shown and dropped. One thread at 1920 x 1080 is far
 // behind a 60 a second screen on any machine.
 TEST(PlayerRemaster, FallingBehindRendersSmallerAndSaysSo)
 {
-    XDisplay x(2560, 1440, XDisplay::Manager::kNone);
+    XDisplay x(1920, 1080, XDisplay::Manager::kNone);
     ASSERT_TRUE(x.ok()) << x.problem();
     RunningVelmora run({"--fullscreen", "--remaster", "--threads", "1", "--mute", "--verbose", "--from", "300", "--to",
                         "301", "--loop"},
@@ -334,7 +345,7 @@ TEST(PlayerRemaster, FallingBehindRendersSmallerAndSaysSo)
     const Result result = run.Wait();
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.err.find("remaster: behind the screen's"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("rendering at 75 % of 2560 x 1440"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("rendering at 75 % of 1920 x 1080"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("pictures shown"), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find("smallest render 100 %"), std::string::npos) << result.err;
 }

@@ -65,9 +65,9 @@ TEST(RemasterSlow, GoldenRunOnOneThreadAndOnTwo)
     }
 }
 
-// A frame's time is shown in pictures on the --fps grid, numbered from the
-// start of the music, each file the line's picture, and during motion no
-// picture repeats.
+// A frame's time is shown in pictures from its exact time on, 1/fps
+// apart, numbered by their slot from the start of the music, each file the
+// line's picture, and during motion no picture repeats.
 TEST(Remaster, FramesAndChecksumsShowEachPictureOfTheFramesTime)
 {
     ScratchDir dir("remaster");
@@ -78,7 +78,7 @@ TEST(Remaster, FramesAndChecksumsShowEachPictureOfTheFramesTime)
         const char* fps;
         int first, count;
     };
-    for (const Case& c : {Case{"40", "60", 262, 7}, Case{"300", "24", 1206, 6}, Case{"416", "30", 2267, 6}}) {
+    for (const Case& c : {Case{"40", "60", 262, 7}, Case{"300", "24", 1206, 6}, Case{"416", "30", 2266, 7}}) {
         const std::string frames = (dir.path() / c.frame).string();
         const Result run = RunVelmora({"--remaster", "--size", "800x450", "--threads", "3", "--fps", c.fps, "--from",
                                        c.frame, "--to", c.frame, "--checksums", "--frames", frames});
@@ -101,9 +101,10 @@ TEST(Remaster, FramesAndChecksumsShowEachPictureOfTheFramesTime)
     }
 }
 
-// A remastered video is the picture at its own size, frame for frame: the
-// decoded first frame is the --frames picture but for the codec's loss.
-TEST(Remaster, RecordsTheVideoAtThePicturesSize)
+// A remastered video is the picture at its own size at a constant 60 a
+// second, from its range's exact time: its first decoded picture is the
+// --frames one but for the codec's loss, and it holds every picture.
+TEST(Remaster, RecordsTheVideoAtThePicturesSizeAndRate)
 {
     if (CaptureCommand("command -v ffprobe").empty())
         GTEST_SKIP() << "ffmpeg and ffprobe are needed (./test installs them)";
@@ -112,12 +113,10 @@ TEST(Remaster, RecordsTheVideoAtThePicturesSize)
     const std::string frames = (dir.path() / "frames").string();
     const Result record = RunVelmora({"--record", video, "--remaster", "--size", "640x360", "--from", "300", "--to", "302", "--mute"});
     ASSERT_EQ(record.status, 0) << record.err;
+    // Frames 300 to 302 last 654 ms: pictures 3015 to 3054.
     EXPECT_EQ(CaptureCommand("ffprobe -v error -select_streams v -count_frames -show_entries "
-                             "stream=width,height,nb_read_frames -of csv=p=0 " + Quote(video)),
-              "640,360,4\n")
-        << "three frames, the last one held for its second 109 ms";
-    // The video shows frame 300 itself; the files' first picture of its
-    // time comes 1 ms later, picture 3015 of the 60 a second grid.
+                             "stream=width,height,r_frame_rate,nb_read_frames -of csv=p=0 " + Quote(video)),
+              "640,360,60/1,40\n");
     ASSERT_EQ(RunVelmora({"--remaster", "--size", "640x360", "--from", "300", "--to", "300", "--frames", frames}).status, 0);
     const std::vector<uint8_t> picture = ReadRgbPng(frames + "/frame-3015.png");
     const std::string decoded =

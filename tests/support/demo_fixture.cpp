@@ -155,7 +155,7 @@ RunRecord RunHeadless(const DataRoot& root, const RunSettings& settings)
     SetDeviceRoot(root.path());
     PlatformOptions options;
     options.headless = true;
-    options.exitAfter = settings.exitAfter;
+    options.frames.exitAfter = settings.exitAfter;
     if (PlatformStartup(options) != PlatformStartupResult::kOk)
         std::abort();
     SetVirtualTime(settings.startTime);

@@ -11,6 +11,7 @@
 
 #include "platform/handheld/device_files.h"
 #include "platform/handheld/sound.h"
+#include "platform/handheld/sound_listener.h"
 #include "platform/handheld/sound_mixer.h"
 #include "platform/handheld/sound_test_hooks.h"
 #include "platform/output/sound_capture.h"
@@ -43,7 +44,7 @@ protected:
     void SetUp() override { StartHeadless(); }
     void TearDown() override
     {
-        StopSoundCapture();
+        AttachSoundListener(nullptr);
         PlatformTest::TearDown();
     }
     std::string MusicFile() const { return DataPath("murmelin.xm").string(); }

@@ -18,7 +18,6 @@
 
 namespace {
 
-const char* const kNames[] = {"a1.tga", "a2.tga", "a1-large.tga", "a2-large.tga", "floor.raw", "floor.pal", "wall.raw", "wall.pal", "murmelin.xm"};
 
 // One generator run for the whole suite: it composes the module too.
 const std::vector<OutputFile>& DataSet()
@@ -44,7 +43,7 @@ TEST(DataSet, HoldsTheSevenFiles)
     std::set<std::string> names;
     for (const auto& file : DataSet())
         names.insert(file.first);
-    EXPECT_EQ(names, std::set<std::string>(std::begin(kNames), std::end(kNames)));
+    EXPECT_EQ(names, std::set<std::string>(std::begin(kDataSetFiles), std::end(kDataSetFiles)));
 }
 
 TEST(DataSet, OverlaysHaveTheFixedLayout)
@@ -158,13 +157,13 @@ TEST(DataSet, TwoRunsWriteIdenticalBytesTheLoadersAccept)
     std::filesystem::remove_all(second.path() / "My Documents");
     ASSERT_EQ(WriteDataSet(first.path().string()), "");
     ASSERT_EQ(WriteDataSet((second.path() / "My Documents" / "Data").string()), "");
-    for (const char* name : kNames) {
+    for (const char* name : kDataSetFiles) {
         const std::vector<uint8_t> a = ReadBytes(first.path() / name);
         EXPECT_FALSE(a.empty()) << name;
         EXPECT_EQ(a, ReadBytes(second.DataPath(name))) << name;
         EXPECT_EQ(a, File(name)) << name;
     }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(first.path()), {}), std::ssize(kNames));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(first.path()), {}), std::ssize(kDataSetFiles));
 
     testing::internal::CaptureStderr();
     LoadLogoImage(0, "\\My Documents\\Data\\a1.tga");

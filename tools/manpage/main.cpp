@@ -1,8 +1,10 @@
-// velmora-manpage: fills the OPTIONS list of velmora's manual page from the
-// option table that --help is made from, so the two cannot drift apart, and
-// the sizes its examples quote from the code that makes them.
-//   velmora-manpage TEMPLATE OUT   (the line "%OPTIONS%" is replaced, and
-//                                   within lines "%WINDOW N%" and "%VIDEO%")
+// velmora-manpage: fills the OPTIONS and KEYS lists of velmora's manual page
+// from the option and control tables that --help is made from, so they
+// cannot drift apart, and the sizes its examples quote from the code that
+// makes them.
+//   velmora-manpage TEMPLATE OUT   (the lines "%OPTIONS%" and "%KEYS%" are
+//                                   replaced, and within lines "%WINDOW N%"
+//                                   and "%VIDEO%")
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -11,6 +13,7 @@
 
 #include "app/command_line.h"
 #include "platform/base/display_layout.h"
+#include "platform/base/player_controls.h"
 #include "platform/output/video_layout.h"
 
 namespace {
@@ -47,6 +50,14 @@ std::string OptionsRoff()
     return roff;
 }
 
+std::string KeysRoff()
+{
+    std::string roff;
+    for (const PlayerControl& control : PlayerControls())
+        roff += ".TP\n.B " + Roff(control.label) + "\n" + Roff(control.help) + "\n";
+    return roff;
+}
+
 std::string Size(int width, int height) { return std::to_string(width) + "\\(mu" + std::to_string(height); }
 
 // "%WINDOW N%": the window at --scale N; "%VIDEO%": a --record video's
@@ -80,17 +91,20 @@ int main(int argc, char** argv)
         return 1;
     }
     std::ostringstream page;
-    bool filled = false;
+    int filled = 0;
     for (std::string line; std::getline(in, line);) {
         if (line == "%OPTIONS%") {
             page << OptionsRoff();
-            filled = true;
+            filled++;
+        } else if (line == "%KEYS%") {
+            page << KeysRoff();
+            filled++;
         } else {
             page << WithSizes(line) << '\n';
         }
     }
-    if (!filled) {
-        std::fprintf(stderr, "velmora-manpage: %s has no %%OPTIONS%% line\n", argv[1]);
+    if (filled != 2) {
+        std::fprintf(stderr, "velmora-manpage: %s needs one %%OPTIONS%% and one %%KEYS%% line\n", argv[1]);
         return 1;
     }
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);

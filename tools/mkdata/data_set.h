@@ -8,6 +8,17 @@
 
 #include "assets/replace_file.h"
 
+// The names of the data set's files, as the demo reads them: those every
+// data set has, then the remaster's optional larger overlays.
+constexpr const char* kCoreDataSetFiles[] = {
+#include "mkdata/data_set_files.inc"
+};
+constexpr const char* kDataSetFiles[] = {
+#include "mkdata/data_set_files.inc"
+    ,
+#include "mkdata/large_overlay_files.inc"
+};
+
 // Every file of the data set, by name ("a1.tga", "floor.raw", ...).
 // The textures pass through the converter as 64 x 64 TGA pictures.
 std::vector<OutputFile> MakeDataSet();

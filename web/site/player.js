@@ -8,14 +8,15 @@
 // index.html?bench shows what `velmora --bench --json` prints, in #bench.
 'use strict';
 
-const DATA_FILES = ['a1.tga', 'a2.tga', 'floor.raw', 'floor.pal', 'wall.raw', 'wall.pal', 'murmelin.xm'];
+// The program's own numbers and lists (constants.js, made at build time).
+const constants = globalThis.velmoraConstants;
+const DATA_FILES = constants.dataFiles;
 const ROOT = '/data';
 const DATA_DIR = ROOT + '/My Documents/Data';
-const PICTURE_WIDTH = 320;
-const PICTURE_LINES = 176;     // display lines 30 to 205: the frame's rows 0 to 175
-const FIRST_PICTURE_LINE = 30;
+const PICTURE_WIDTH = constants.pictureWidth;
+const PICTURE_LINES = constants.pictureLines;
+const FIRST_PICTURE_LINE = constants.firstPictureLine;
 const SAMPLE_RATE = 48000;     // as the recorded soundtrack
-const PLAY_SONG = 4;           // SoundCall::Op::kPlaySong (backend/sound_call.h)
 
 const canvas = document.getElementById('screen');
 const context2d = canvas.getContext('2d');
@@ -24,6 +25,7 @@ picture.data.fill(255);  // opaque once: present() writes only the colours
 const startScreen = document.getElementById('start-screen');
 const startButton = document.getElementById('start');
 const fullScreenButton = document.getElementById('full-screen');
+const keyList = document.getElementById('keys');
 const statusLine = document.getElementById('status');
 const query = new URLSearchParams(location.search);
 
@@ -37,6 +39,7 @@ const report = window.velmora = {
     bench: null,           // ?bench: the report, as --bench --json has it
     firstSecond: null,     // the first second of music the worklet mixed, interleaved int16
     audio: null,           // the AudioContext while one exists
+    downloads: 0,          // files the program handed over (screenshots)
 };
 
 let wasmModule = null;
@@ -113,7 +116,9 @@ function audioContextOnGesture() {
 
 async function startWorklet(ctx) {
     if (!workletLoaded)
-        workletLoaded = ctx.audioWorklet.addModule('velmora.js').then(() => ctx.audioWorklet.addModule('worklet.js'));
+        workletLoaded = ctx.audioWorklet.addModule('constants.js')
+            .then(() => ctx.audioWorklet.addModule('velmora.js'))
+            .then(() => ctx.audioWorklet.addModule('worklet.js'));
     await workletLoaded;
     await ctx.resume();
     if (ctx.state !== 'running')
@@ -252,10 +257,25 @@ class Host {
     soundCall(op, handle, args, name) {
         // The timeline starts with the music (FMUSIC_PlaySong, made with or
         // without a song), right before the intro's first frame.
-        if (op === PLAY_SONG && this.musicStartAt === null)
+        if (op === constants.soundCall.playSong && this.musicStartAt === null)
             this.musicStartAt = this.now();
         if (this.node)
             this.node.port.postMessage({ call: [op, handle, args, name] });
+        // The program paused or resumed its timeline and music: the audio
+        // clock stops with them, so the page's clock and the sound agree.
+        if (op === constants.soundCall.pause)
+            this.setPaused(args[0] !== 0);
+    }
+
+    // A file the viewer asked for (a screenshot), as a download.
+    offerFile(name, bytes) {
+        const url = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));
+        const link = document.createElement('a');
+        link.href = url;
+        link.download = name;
+        link.click();
+        setTimeout(() => URL.revokeObjectURL(url), 10000);
+        report.downloads++;
     }
 
     setPaused(paused) {
@@ -368,47 +388,63 @@ async function runBench() {
     report.state = 'stopped';
 }
 
+// The control a key press means, from the program's table of controls.
+function controlForKey(event) {
+    const name = event.key.length === 1 ? event.key.toLowerCase() : event.key;
+    const wanted = event.altKey ? ['Alt+' + name, name] : [name];
+    for (const key of wanted)
+        for (const control of constants.controls)
+            if (control.keys.includes(key))
+                return [control, key];
+    return [null, null];
+}
+
 function onKey(event) {
-    if (event.ctrlKey || event.altKey || event.metaKey)
+    if (event.ctrlKey || event.metaKey)
         return;
-    const key = event.key;
+    const [control, key] = controlForKey(event);
     if (!run) {
-        if (key === 'f' || key === 'F') {
+        if (control && control.kind === 'fullScreen') {
             toggleFullScreen();
             event.preventDefault();
-        } else if ((key === ' ' || key === 'Enter') && !startButton.disabled && !query.has('checksums') &&
-                   !query.has('bench')) {
+        } else if ((event.key === ' ' || event.key === 'Enter') && !event.altKey && !startButton.disabled &&
+                   !query.has('checksums') && !query.has('bench')) {
             start();
             event.preventDefault();
         }
         return;
     }
     const host = run.host;
-    if (!host)
+    if (!host || !control)
         return;
-    if (key === ' ') {
-        host.setPaused(!host.paused);
-    } else if (key === 'f' || key === 'F') {
-        toggleFullScreen();
-    } else if (key === 'q' || key === 'Q' || key === 'Escape') {
-        host.stop();
-    } else if (seekKeys.has(key) || /^[0-8]$/.test(key)) {
-        // Seeks are the program's: it moves picture and music together.
-        const [kind, chapter] = seekKeys.get(key) || [5, Number(key)];
-        host.program._velmora_web_command(kind, chapter);
-        host.wake();
-    } else {
-        return;
-    }
     event.preventDefault();
+    // A held key toggling on every repeat would flicker.
+    if (event.repeat && !control.repeats)
+        return;
+    if (control.kind === 'fullScreen') {
+        toggleFullScreen();
+    } else if (control.kind === 'quit') {
+        host.stop();
+    } else {
+        // Every command is the program's, as natively: it pauses, seeks,
+        // mutes and saves pictures, picture and music together.
+        const chapter = control.command === constants.command.seekChapter ? Number(key) : 0;
+        host.program._velmora_web_command(control.command, chapter);
+        host.wake();
+    }
 }
 
-// Key to [command kind, chapter], as the native player has them.
-const seekKeys = new Map([
-    ['ArrowRight', [2, 0]], ['PageDown', [2, 0]],
-    ['ArrowLeft', [3, 0]], ['PageUp', [3, 0]],
-    ['Home', [4, 0]],
-]);
+// The help under the start button, from the same table.
+function listKeys() {
+    keyList.replaceChildren();
+    for (const control of constants.controls) {
+        const term = document.createElement('dt');
+        term.textContent = control.label;
+        const text = document.createElement('dd');
+        text.textContent = control.help;
+        keyList.append(term, text);
+    }
+}
 
 window.addEventListener('resize', fitCanvas);
 window.addEventListener('keydown', onKey);
@@ -416,6 +452,7 @@ canvas.addEventListener('dblclick', toggleFullScreen);
 startButton.addEventListener('click', start);
 fullScreenButton.addEventListener('click', toggleFullScreen);
 fitCanvas();
+listKeys();
 
 load().then(() => {
     report.state = 'ready';

@@ -23,7 +23,6 @@ if (typeof globalThis.performance !== 'object')
     globalThis.performance = { now: () => currentTime * 1000 };
 
 const BLOCK = 128;
-const PLAY_SONG = 4;  // SoundCall::Op::kPlaySong
 
 class VelmoraMixer extends AudioWorkletProcessor {
     constructor(options) {
@@ -98,7 +97,7 @@ class VelmoraMixer extends AudioWorkletProcessor {
         }
         if (namePointer)
             program._free(namePointer);
-        if (op === PLAY_SONG && handle !== 0 && !this.capture)
+        if (op === globalThis.velmoraConstants.soundCall.playSong && handle !== 0 && !this.capture)
             this.capture = new Int16Array(sampleRate * 2);
     }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/backend/sound_call.h"
 #include "platform/base/picture_view.h"
@@ -65,4 +66,9 @@ public:
     // to it every call that changes what plays, to be replayed there.
     virtual bool MixesElsewhere() const { return false; }
     virtual void ForwardSoundCall(const SoundCall&) {}
+
+    // A file the viewer asked for (a screenshot) was written at `path`. A
+    // machine whose files the viewer cannot reach (the web page) hands it
+    // over; on the others it is where the viewer looks already.
+    virtual void OfferFile(const std::string& /*path*/) {}
 };

@@ -1,5 +1,7 @@
 #include "platform/backend/sdl_keys.h"
 
+#include "platform/base/player_controls.h"
+
 namespace {
 
 InputAction Act(InputAction::Kind kind)
@@ -9,75 +11,63 @@ InputAction Act(InputAction::Kind kind)
     return action;
 }
 
-InputAction Command(PlayerCommandKind kind, int chapter = 0)
-{
-    InputAction action;
-    action.kind = InputAction::kCommand;
-    action.command.kind = kind;
-    action.command.chapter = chapter;
-    return action;
-}
-
-InputAction SeekForKey(SDL_Keycode key)
-{
-    switch (key) {
-    case SDLK_RIGHT:
-    case SDLK_PAGEDOWN:
-        return Command(PlayerCommandKind::kSeekForward);
-    case SDLK_LEFT:
-    case SDLK_PAGEUP:
-        return Command(PlayerCommandKind::kSeekBack);
-    case SDLK_HOME:
-        return Command(PlayerCommandKind::kSeekHome);
-    case SDLK_PERIOD:
-        return Command(PlayerCommandKind::kStepForward);
-    case SDLK_COMMA:
-        return Command(PlayerCommandKind::kStepBack);
-    default:
-        break;
-    }
-    if (key >= SDLK_0 && key <= SDLK_8)
-        return Command(PlayerCommandKind::kSeekChapter, key - SDLK_0);
-    if (key == SDLK_KP_0)
-        return Command(PlayerCommandKind::kSeekChapter, 0);
-    if (key >= SDLK_KP_1 && key <= SDLK_KP_8)
-        return Command(PlayerCommandKind::kSeekChapter, 1 + static_cast<int>(key - SDLK_KP_1));
-    return InputAction();
-}
-
 } // namespace
+
+std::string ControlKeyName(SDL_Keycode code)
+{
+    // The keypad's digits seek like the others.
+    if (code == SDLK_KP_0)
+        return "0";
+    if (code >= SDLK_KP_1 && code <= SDLK_KP_9)
+        return std::string(1, static_cast<char>('1' + (code - SDLK_KP_1)));
+    // SDL names a printable key by its character, letters in lower case.
+    if (code >= ' ' && code < 127)
+        return std::string(1, static_cast<char>(code));
+    switch (code) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return "Enter";
+    case SDLK_ESCAPE:
+        return "Escape";
+    case SDLK_RIGHT:
+        return "ArrowRight";
+    case SDLK_LEFT:
+        return "ArrowLeft";
+    case SDLK_PAGEDOWN:
+        return "PageDown";
+    case SDLK_PAGEUP:
+        return "PageUp";
+    case SDLK_HOME:
+        return "Home";
+    case SDLK_F11:
+        return "F11";
+    case SDLK_F12:
+        return "F12";
+    default:
+        return std::string();
+    }
+}
 
 InputAction ActionForKey(const SDL_KeyboardEvent& key)
 {
     if (key.type != SDL_KEYDOWN)
         return InputAction();
-    const SDL_Keycode code = key.keysym.sym;
-    if (InputAction seek = SeekForKey(code); seek.kind != InputAction::kNone)
-        return seek;
+    InputAction action;
+    const PlayerControl* control =
+        ControlForKey(ControlKeyName(key.keysym.sym), (key.keysym.mod & KMOD_ALT) != 0, &action.command);
     // A held key toggling on every repeat would flicker.
-    if (key.repeat)
+    if (!control || (key.repeat && !control->repeats))
         return InputAction();
-    const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
-    switch (code) {
-    case SDLK_ESCAPE:
-    case SDLK_q:
+    switch (control->kind) {
+    case ControlKind::kQuit:
         return Act(InputAction::kQuit);
-    case SDLK_f:
-    case SDLK_F11:
+    case ControlKind::kFullScreen:
         return Act(InputAction::kToggleFullScreen);
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        return alt ? Act(InputAction::kToggleFullScreen) : InputAction();
-    case SDLK_SPACE:
-        return Command(PlayerCommandKind::kTogglePause);
-    case SDLK_s:
-    case SDLK_F12:
-        return Command(PlayerCommandKind::kScreenshot);
-    case SDLK_r:
-        return Command(PlayerCommandKind::kTogglePicture);
-    default:
-        return InputAction();
+    case ControlKind::kCommand:
+        action.kind = InputAction::kCommand;
+        return action;
     }
+    return InputAction();
 }
 
 InputAction ActionForClick(const SDL_MouseButtonEvent& button)

@@ -4,6 +4,8 @@
 
 #include <SDL2/SDL_events.h>
 
+#include <string>
+
 #include "platform/base/player_commands.h"
 
 struct InputAction {
@@ -11,10 +13,13 @@ struct InputAction {
     PlayerCommand command;  // kCommand only
 };
 
-// Q and Escape quit; F, F11 and Alt+Enter toggle full screen; Space pauses;
-// S and F12 save the picture; Right and Page Down, Left and Page Up, Home
-// and the digits 0 to 8 seek. Letters go by the key's label in the user's
-// layout. A key held down repeats only the seeks.
+// The key as the controls' table names it (base/player_controls.h), empty
+// for a key no control could use. Letters go by the key's label in the
+// user's layout; the keypad's digits are the digits.
+std::string ControlKeyName(SDL_Keycode code);
+
+// What the controls' table says the key does; a held key repeats only
+// the controls that repeat.
 InputAction ActionForKey(const SDL_KeyboardEvent& key);
 
 // A double click of the left button toggles full screen (and a second

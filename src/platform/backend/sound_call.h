@@ -6,6 +6,7 @@
 // same songs and streams in the same state.
 #pragma once
 
+// The numbers of the ops are the page's too (generated): new ones go at the end.
 struct SoundCall {
     enum class Op {
         kInit,             // args: mix rate, channels, flags
@@ -20,6 +21,8 @@ struct SoundCall {
         kClose,
         kSeekSong,         // handle, args: ms, jump time in ms (-1: none), jump order
         kSeekStream,       // handle, args: ms
+        kPause,            // args: 1 paused, 0 playing (PauseSoundMix)
+        kMute,             // args: 1 muted, 0 heard (MuteSoundMix)
     };
 
     Op op = Op::kClose;

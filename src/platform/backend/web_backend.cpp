@@ -13,6 +13,10 @@ EM_ASYNC_JS(void, velmora_host_wait_until, (double deadline), { await Module.vel
 EM_JS(int, velmora_host_open_audio, (int rate), { return Module.velmoraHost.openAudio(rate) ? 1 : 0; });
 EM_JS(void, velmora_host_close_audio, (), { Module.velmoraHost.closeAudio(); });
 EM_JS(void, velmora_host_run_ended, (), { Module.velmoraHost.runEnded(); });
+EM_JS(void, velmora_host_offer_file, (const char* path), {
+    const name = UTF8ToString(path);
+    Module.velmoraHost.offerFile(name.split('/').pop(), FS.readFile(name));
+});
 EM_JS(void, velmora_host_sound_call, (int op, int handle, int a, int b, int c, const char* name), {
     Module.velmoraHost.soundCall(op, handle, [ a, b, c ], name ? UTF8ToString(name) : null);
 });
@@ -73,16 +77,17 @@ void WebBackend::ForwardSoundCall(const SoundCall& call)
                             call.name);
 }
 
+void WebBackend::OfferFile(const std::string& path) { velmora_host_offer_file(path.c_str()); }
+
 std::unique_ptr<PlatformBackend> OpenWebBackend(bool mute) { return std::make_unique<WebBackend>(mute); }
 
 // The page's key and pointer handlers: Q, Escape and the stop button end the run.
 extern "C" EMSCRIPTEN_KEEPALIVE void velmora_web_request_exit() { RequestExit(); }
 
-// The page's seek keys, as player commands: kind 2 the next scene, 3 back,
-// 4 the start, 5 the chapter given (0 the intro, 1 to 8 the scenes).
+// The page's keys, as player commands: `kind` a PlayerCommandKind as the
+// generated constants number it, `chapter` for kSeekChapter.
 extern "C" EMSCRIPTEN_KEEPALIVE void velmora_web_command(int kind, int chapter)
 {
-    if (kind >= static_cast<int>(PlayerCommandKind::kSeekForward) &&
-        kind <= static_cast<int>(PlayerCommandKind::kSeekChapter))
+    if (kind >= 0 && kind <= static_cast<int>(PlayerCommandKind::kToggleMute))
         PushPlayerCommand({static_cast<PlayerCommandKind>(kind), chapter});
 }

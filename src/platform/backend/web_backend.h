@@ -42,6 +42,8 @@ public:
     void CloseAudio() override;
     bool MixesElsewhere() const override { return true; }
     void ForwardSoundCall(const SoundCall& call) override;
+    // The page hands the file over as a download.
+    void OfferFile(const std::string& path) override;
 
 private:
     bool mute_;

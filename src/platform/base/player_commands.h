@@ -4,16 +4,19 @@
 // the next one. One queue, on the program's thread only.
 #pragma once
 
+// The keys for each are in the controls' table (player_controls.h); the
+// numbers are the page's too (generated), so new kinds go at the end.
 enum class PlayerCommandKind {
-    kTogglePause,   // Space: picture and music stop or go on together
-    kScreenshot,    // S, F12: save the picture on screen
-    kSeekForward,   // Right, Page Down: the next chapter
-    kSeekBack,      // Left, Page Up: the previous chapter (or this one's start)
-    kSeekHome,      // Home: the start of the demo
-    kSeekChapter,   // 0 to 8: chapter `chapter` (0 the intro, 1 to 8 the scenes)
-    kTogglePicture, // R: the exact picture or the remaster, the same frame
-    kStepForward,   // Period: pause, and the next frame
-    kStepBack,      // Comma: pause, and the frame before
+    kTogglePause,   // picture and music stop or go on together
+    kScreenshot,    // save the picture on screen
+    kSeekForward,   // the next chapter
+    kSeekBack,      // the previous chapter (or this one's start)
+    kSeekHome,      // the start of the demo (of a range)
+    kSeekChapter,   // chapter `chapter` (0 the intro, 1 to 8 the scenes)
+    kTogglePicture, // the exact picture or the remaster, the same frame
+    kStepForward,   // pause, and the next frame
+    kStepBack,      // pause, and the frame before
+    kToggleMute,    // the music unheard or heard; it keeps its place
 };
 
 struct PlayerCommand {

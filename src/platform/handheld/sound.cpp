@@ -1,82 +1,22 @@
 #include "platform/handheld/sound.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdarg>
-#include <cstdio>
-#include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/base/log.h"
 #include "platform/handheld/backend_slot.h"
 #include "platform/handheld/device_files.h"
+#include "platform/handheld/mixer_state.h"
+#include "platform/handheld/sound_call_log.h"
+#include "platform/handheld/sound_forwarding.h"
+#include "platform/handheld/sound_listener.h"
 #include "platform/handheld/sound_mixer.h"
-#include "platform/handheld/sound_test_hooks.h"
 #include "platform/media/music_module.h"
 #include "platform/media/sound_stream.h"
 
 namespace {
 
-constexpr int kMixChunkFrames = 512;
-
-// A recording that pulls the mix; only the program's thread touches it (no
-// device runs meanwhile).
-struct Capture {
-    int rate = 0;  // 0: none attached
-    int chunkFrames = 0;
-    void (*catchUp)() = nullptr;
-} capture;
-
-void CatchUpCapture()
-{
-    if (capture.catchUp)
-        capture.catchUp();
-}
-
-// A device that stops asking for sound (unplugged, its server gone) no
-// longer tells the time after this long.
-constexpr auto kDeviceSilentLimit = std::chrono::milliseconds(500);
-
-using SteadyClock = std::chrono::steady_clock;
-
-// Guards everything below against the audio device's callback thread.
-std::mutex soundMutex;
-bool initialised = false;
-int mixRate = 0;
-int deviceRate = 0;  // 0: no device pulls the mix
-bool paused = false;
-
-// How far the device has played, counted in frames of the mix that carried
-// the music (the silence mixed while paused does not count). Frames count
-// from the first mix after StartPlayedClock.
-struct PlayedClock {
-    bool originPending = false;
-    bool started = false;
-    int64_t frames = 0;         // mixed since the origin
-    int64_t lastMixFrom = 0;    // `frames` when the last mix began
-    int lastMixFrames = 0;      // what it added (0 while paused)
-    int lastMixLength = 0;      // frames it filled, counted or not: one device buffer
-    SteadyClock::time_point lastMixAt;
-} played;
-
-void CountPlayedFrames(int frames)
-{
-    const auto now = SteadyClock::now();
-    if (played.originPending) {
-        played = PlayedClock();
-        played.started = true;
-    }
-    played.lastMixAt = now;
-    played.lastMixFrom = played.frames;
-    played.lastMixLength = frames;
-    played.lastMixFrames = paused ? 0 : frames;
-    played.frames += played.lastMixFrames;
-}
-std::vector<MusicModule*> liveModules;
-std::vector<SoundStream*> liveStreams;
-std::vector<std::string>* callLog = nullptr;
 // Why the last FMUSIC_LoadSong gave null, for the warning if the stream
 // fallback fails too.
 std::string moduleProblem;
@@ -100,102 +40,44 @@ const char* Name(const void* handle, const char* kind) { return handle ? kind : 
 
 std::string Quoted(const char* name) { return name ? "\"" + std::string(name) + "\"" : "null"; }
 
-void Record(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Record(const char* format, ...)
+int ListenerRate()
 {
-    if (!callLog && !PlatformTracing())
-        return;
-    char line[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    if (callLog)
-        callLog->push_back(line);
-    PlatformLog("%s", line);
-}
-
-// Numbers for the handles made here, for a device that mixes elsewhere
-// (backend.h: ForwardSoundCall); only the program's thread uses them.
-std::map<const void*, int> handleNumbers;
-int lastHandleNumber = 0;
-
-int NumberOf(const void* handle)
-{
-    auto it = handleNumbers.find(handle);
-    return it == handleNumbers.end() ? 0 : it->second;
-}
-
-int Numbered(const void* handle)
-{
-    if (!handle)
-        return 0;
-    handleNumbers[handle] = ++lastHandleNumber;
-    return lastHandleNumber;
-}
-
-// Hands the call just made to a device that replays it in its own sound layer.
-void Forward(SoundCall::Op op, int handle, int a = 0, int b = 0, int c = 0, const char* name = nullptr)
-{
-    PlatformBackend& backend = ActiveBackend();
-    if (!backend.MixesElsewhere())
-        return;
-    SoundCall call;
-    call.op = op;
-    call.handle = handle;
-    call.args[0] = a;
-    call.args[1] = b;
-    call.args[2] = c;
-    call.name = name;
-    backend.ForwardSoundCall(call);
-}
-
-// A device that mixes elsewhere never calls MixSound here, so nothing here
-// needs a built player.
-bool MixesHere() { return !ActiveBackend().MixesElsewhere(); }
-
-// Handles the program did not get from us (or already freed) are ignored.
-bool IsLive(MusicModule* song)
-{
-    return song && std::find(liveModules.begin(), liveModules.end(), song) != liveModules.end();
-}
-
-bool IsLive(SoundStream* stream)
-{
-    return stream && std::find(liveStreams.begin(), liveStreams.end(), stream) != liveStreams.end();
+    const SoundListener* listener = AttachedSoundListener();
+    return listener ? listener->Rate() : 0;
 }
 
 } // namespace
 
 bool FSOUND_SetMixer(int mixer)
 {
-    Record("FSOUND_SetMixer(%d)", mixer);
+    LogSoundCall("FSOUND_SetMixer(%d)", mixer);
     return true;
 }
 
 bool FSOUND_Init(int rate, int maxSoftwareChannels, unsigned flags)
 {
-    CatchUpCapture();
-    Record("FSOUND_Init(%d, %d, %u)", rate, maxSoftwareChannels, flags);
+    MixerState& m = Mixer();
+    CatchUpSoundListener();
+    LogSoundCall("FSOUND_Init(%d, %d, %u)", rate, maxSoftwareChannels, flags);
     {
-        std::lock_guard<std::mutex> lock(soundMutex);
+        std::lock_guard<std::mutex> lock(m.lock);
         // Whatever rate the program asks for, the mix runs at the recording's
         // rate, live at the device's own where it takes no other: live and
         // recorded music are the same samples.
-        mixRate = capture.rate > 0 ? capture.rate : kPreferredMixRate;
-        initialised = true;
+        m.mixRate = ListenerRate() > 0 ? ListenerRate() : kPreferredMixRate;
+        m.initialised = true;
     }
-    Forward(SoundCall::Op::kInit, 0, rate, maxSoftwareChannels, static_cast<int>(flags));
-    if (capture.rate == 0) {
+    ForwardSoundCall(SoundCall::Op::kInit, 0, rate, maxSoftwareChannels, static_cast<int>(flags));
+    if (ListenerRate() == 0) {
         const int rateOfDevice = ActiveBackend().OpenAudio(kPreferredMixRate, MixSound);
-        std::lock_guard<std::mutex> lock(soundMutex);
+        std::lock_guard<std::mutex> lock(m.lock);
         // A page's worklet mixes (and keeps time) on its own side: the mix
         // here is never pulled, so it is no device's clock.
         if (rateOfDevice > 0 && MixesHere()) {
-            mixRate = rateOfDevice;
-            deviceRate = rateOfDevice;
+            m.mixRate = rateOfDevice;
+            m.deviceRate = rateOfDevice;
             // The audio callback must never pay for building a player.
-            for (MusicModule* song : liveModules)
+            for (MusicModule* song : m.modules)
                 BuildModulePlayer(song);
         }
     }
@@ -204,19 +86,20 @@ bool FSOUND_Init(int rate, int maxSoftwareChannels, unsigned flags)
 
 MusicModule* FMUSIC_LoadSong(const char* name)
 {
+    MixerState& m = Mixer();
     std::string reason = "no file name", warning;
     // Headless or muted, nothing may ever mix the song: its player waits
     // until something does. With a listener it is built now, as the
     // audio callback must not pay for it.
-    const bool listened = (ActiveBackend().AudioOpen() && MixesHere()) || capture.rate > 0;
+    const bool listened = (ActiveBackend().AudioOpen() && MixesHere()) || ListenerRate() > 0;
     MusicModule* song = name ? LoadModule(HostPath(name), listened, &reason, &warning) : nullptr;
     if (song) {
         song->label = Label(name);
-        std::lock_guard<std::mutex> lock(soundMutex);
-        liveModules.push_back(song);
+        std::lock_guard<std::mutex> lock(m.lock);
+        m.modules.push_back(song);
     }
-    Record("FMUSIC_LoadSong(%s) = %s", Quoted(name).c_str(), Name(song, "song"));
-    Forward(SoundCall::Op::kLoadSong, Numbered(song), 0, 0, 0, name);
+    LogSoundCall("FMUSIC_LoadSong(%s) = %s", Quoted(name).c_str(), Name(song, "song"));
+    ForwardSoundCall(SoundCall::Op::kLoadSong, NumberNewHandle(song), 0, 0, 0, name);
     moduleProblem = song ? std::string() : reason;
     if (!song)
         PlatformLog("%s: %s", HostPath(name).c_str(), reason.c_str());
@@ -227,11 +110,12 @@ MusicModule* FMUSIC_LoadSong(const char* name)
 
 bool FMUSIC_SetMasterVolume(MusicModule* song, int volume)
 {
-    CatchUpCapture();
-    Record("FMUSIC_SetMasterVolume(%s, %d)", Name(song, "song"), volume);
-    Forward(SoundCall::Op::kSetMasterVolume, NumberOf(song), volume);
-    std::lock_guard<std::mutex> lock(soundMutex);
-    if (!IsLive(song))
+    MixerState& m = Mixer();
+    CatchUpSoundListener();
+    LogSoundCall("FMUSIC_SetMasterVolume(%s, %d)", Name(song, "song"), volume);
+    ForwardSoundCall(SoundCall::Op::kSetMasterVolume, HandleNumber(song), volume);
+    std::lock_guard<std::mutex> lock(m.lock);
+    if (!m.IsLive(song))
         return false;
     song->volume = std::clamp(volume, 0, 256);
     return true;
@@ -239,14 +123,15 @@ bool FMUSIC_SetMasterVolume(MusicModule* song, int volume)
 
 SoundStream* FSOUND_Stream_OpenFile(const char* name, unsigned mode, int length)
 {
+    MixerState& m = Mixer();
     std::string reason = "no file name";
     SoundStream* stream = name ? OpenStream(HostPath(name), &reason) : nullptr;
     if (stream) {
-        std::lock_guard<std::mutex> lock(soundMutex);
-        liveStreams.push_back(stream);
+        std::lock_guard<std::mutex> lock(m.lock);
+        m.streams.push_back(stream);
     }
-    Record("FSOUND_Stream_OpenFile(%s, %u, %d) = %s", Quoted(name).c_str(), mode, length, Name(stream, "stream"));
-    Forward(SoundCall::Op::kStreamOpenFile, Numbered(stream), static_cast<int>(mode), length, 0, name);
+    LogSoundCall("FSOUND_Stream_OpenFile(%s, %u, %d) = %s", Quoted(name).c_str(), mode, length, Name(stream, "stream"));
+    ForwardSoundCall(SoundCall::Op::kStreamOpenFile, NumberNewHandle(stream), static_cast<int>(mode), length, 0, name);
     if (!stream) {
         // One warning for both attempts; a file that cannot even be opened says so once.
         if (!reason.empty() && reason.back() == '.')
@@ -263,11 +148,12 @@ SoundStream* FSOUND_Stream_OpenFile(const char* name, unsigned mode, int length)
 
 bool FMUSIC_PlaySong(MusicModule* song)
 {
-    CatchUpCapture();
-    Record("FMUSIC_PlaySong(%s)", Name(song, "song"));
-    Forward(SoundCall::Op::kPlaySong, NumberOf(song));
-    std::lock_guard<std::mutex> lock(soundMutex);
-    if (!IsLive(song))
+    MixerState& m = Mixer();
+    CatchUpSoundListener();
+    LogSoundCall("FMUSIC_PlaySong(%s)", Name(song, "song"));
+    ForwardSoundCall(SoundCall::Op::kPlaySong, HandleNumber(song));
+    std::lock_guard<std::mutex> lock(m.lock);
+    if (!m.IsLive(song))
         return false;
     song->playing = true;
     return true;
@@ -275,26 +161,28 @@ bool FMUSIC_PlaySong(MusicModule* song)
 
 int FSOUND_Stream_Play(int channel, SoundStream* stream)
 {
-    CatchUpCapture();
-    std::unique_lock<std::mutex> lock(soundMutex);
+    MixerState& m = Mixer();
+    CatchUpSoundListener();
+    std::unique_lock<std::mutex> lock(m.lock);
     int used = -1;
-    if (IsLive(stream)) {
+    if (m.IsLive(stream)) {
         stream->playing = true;
         used = channel >= 0 ? channel : 0;
     }
     lock.unlock();
-    Record("FSOUND_Stream_Play(%d, %s) = %d", channel, Name(stream, "stream"), used);
-    Forward(SoundCall::Op::kStreamPlay, NumberOf(stream), channel);
+    LogSoundCall("FSOUND_Stream_Play(%d, %s) = %d", channel, Name(stream, "stream"), used);
+    ForwardSoundCall(SoundCall::Op::kStreamPlay, HandleNumber(stream), channel);
     return used;
 }
 
 bool FMUSIC_SetOrder(MusicModule* song, int order)
 {
-    CatchUpCapture();
-    Record("FMUSIC_SetOrder(%s, %d)", Name(song, "song"), order);
-    Forward(SoundCall::Op::kSetOrder, NumberOf(song), order);
-    std::lock_guard<std::mutex> lock(soundMutex);
-    if (!IsLive(song))
+    MixerState& m = Mixer();
+    CatchUpSoundListener();
+    LogSoundCall("FMUSIC_SetOrder(%s, %d)", Name(song, "song"), order);
+    ForwardSoundCall(SoundCall::Op::kSetOrder, HandleNumber(song), order);
+    std::lock_guard<std::mutex> lock(m.lock);
+    if (!m.IsLive(song))
         return false;
     SetModuleOrder(song, order);
     return true;
@@ -303,18 +191,18 @@ bool FMUSIC_SetOrder(MusicModule* song, int order)
 namespace {
 int64_t MsToFrames(int64_t ms, int rate) { return ms * rate / 1000; }
 // The rate seeks count frames at: the mixer's, or the default before FSOUND_Init.
-int SeekRate() { return mixRate > 0 ? mixRate : 44100; }
+int SeekRate(const MixerState& m) { return m.mixRate > 0 ? m.mixRate : 44100; }
 
 // The lengths of the module's reads in a straight recorded run, up to
 // `frames`: the capture mixes from one catch-up to the next in chunks, and
 // MixSound reads each chunk in pieces of kMixChunkFrames.
-std::vector<int> CapturedReads(int64_t frames, const std::vector<int64_t>& catchUpsMs, int rate)
+std::vector<int> CapturedReads(int64_t frames, const std::vector<int64_t>& catchUpsMs, int rate, int chunkFrames)
 {
     std::vector<int> reads;
     int64_t from = 0;
     auto mixTo = [&](int64_t to) {
         for (; from < to;) {
-            const int64_t chunkEnd = std::min(to, from + capture.chunkFrames);
+            const int64_t chunkEnd = std::min(to, from + chunkFrames);
             for (int64_t at = from; at < chunkEnd; at += kMixChunkFrames)
                 reads.push_back(static_cast<int>(std::min<int64_t>(kMixChunkFrames, chunkEnd - at)));
             from = chunkEnd;
@@ -329,195 +217,108 @@ std::vector<int> CapturedReads(int64_t frames, const std::vector<int64_t>& catch
 
 bool SeekSongTo(MusicModule* song, int64_t ms, const SongJump* jump, const std::vector<int64_t>& catchUpsMs)
 {
-    CatchUpCapture();
-    Record("SeekSongTo(%s, %lld)", Name(song, "song"), static_cast<long long>(ms));
-    Forward(SoundCall::Op::kSeekSong, NumberOf(song), static_cast<int>(ms), jump ? static_cast<int>(jump->atMs) : -1,
+    MixerState& m = Mixer();
+    CatchUpSoundListener();
+    LogSoundCall("SeekSongTo(%s, %lld)", Name(song, "song"), static_cast<long long>(ms));
+    ForwardSoundCall(SoundCall::Op::kSeekSong, HandleNumber(song), static_cast<int>(ms), jump ? static_cast<int>(jump->atMs) : -1,
             jump ? jump->order : 0);
-    std::lock_guard<std::mutex> lock(soundMutex);
-    if (!IsLive(song))
+    std::lock_guard<std::mutex> lock(m.lock);
+    if (!m.IsLive(song))
         return false;
-    const int rate = SeekRate();
+    const int rate = SeekRate(m);
     ModuleJump moduleJump{};
     if (jump)
         moduleJump = {MsToFrames(jump->atMs, rate), jump->order};
     // A recording must hear the very samples of a straight run; a device
     // needs the seek fast.
-    const bool exact = capture.rate > 0;
+    const SoundListener* listener = AttachedSoundListener();
+    const bool exact = listener != nullptr;
+    const int chunkFrames = listener ? listener->ChunkFrames() : 0;
     const int64_t frames = MsToFrames(ms, rate);
     SeekModule(song, frames, jump ? &moduleJump : nullptr, rate, exact,
-               exact && capture.chunkFrames > 0 ? CapturedReads(frames, catchUpsMs, rate) : std::vector<int>());
+               exact && chunkFrames > 0 ? CapturedReads(frames, catchUpsMs, rate, chunkFrames) : std::vector<int>());
     return true;
 }
 
 bool SeekStreamTo(SoundStream* stream, int64_t ms)
 {
-    CatchUpCapture();
-    Record("SeekStreamTo(%s, %lld)", Name(stream, "stream"), static_cast<long long>(ms));
-    Forward(SoundCall::Op::kSeekStream, NumberOf(stream), static_cast<int>(ms));
-    std::lock_guard<std::mutex> lock(soundMutex);
-    if (!IsLive(stream))
+    MixerState& m = Mixer();
+    CatchUpSoundListener();
+    LogSoundCall("SeekStreamTo(%s, %lld)", Name(stream, "stream"), static_cast<long long>(ms));
+    ForwardSoundCall(SoundCall::Op::kSeekStream, HandleNumber(stream), static_cast<int>(ms));
+    std::lock_guard<std::mutex> lock(m.lock);
+    if (!m.IsLive(stream))
         return false;
-    const int rate = SeekRate();
+    const int rate = SeekRate(m);
     SeekStream(stream, MsToFrames(ms, rate), rate);
     return true;
 }
 
 bool FMUSIC_FreeSong(MusicModule* song)
 {
-    CatchUpCapture();
-    Record("FMUSIC_FreeSong(%s)", Name(song, "song"));
-    Forward(SoundCall::Op::kFreeSong, NumberOf(song));
-    handleNumbers.erase(song);
-    std::lock_guard<std::mutex> lock(soundMutex);
-    if (!IsLive(song))
+    MixerState& m = Mixer();
+    CatchUpSoundListener();
+    LogSoundCall("FMUSIC_FreeSong(%s)", Name(song, "song"));
+    ForwardSoundCall(SoundCall::Op::kFreeSong, HandleNumber(song));
+    ForgetHandleNumber(song);
+    std::lock_guard<std::mutex> lock(m.lock);
+    if (!m.IsLive(song))
         return false;
-    liveModules.erase(std::find(liveModules.begin(), liveModules.end(), song));
+    m.modules.erase(std::find(m.modules.begin(), m.modules.end(), song));
     FreeModule(song);
     return true;
 }
 
 bool FSOUND_Stream_Close(SoundStream* stream)
 {
-    CatchUpCapture();
-    Record("FSOUND_Stream_Close(%s)", Name(stream, "stream"));
-    Forward(SoundCall::Op::kStreamClose, NumberOf(stream));
-    handleNumbers.erase(stream);
-    std::lock_guard<std::mutex> lock(soundMutex);
-    if (!IsLive(stream))
+    MixerState& m = Mixer();
+    CatchUpSoundListener();
+    LogSoundCall("FSOUND_Stream_Close(%s)", Name(stream, "stream"));
+    ForwardSoundCall(SoundCall::Op::kStreamClose, HandleNumber(stream));
+    ForgetHandleNumber(stream);
+    std::lock_guard<std::mutex> lock(m.lock);
+    if (!m.IsLive(stream))
         return false;
-    liveStreams.erase(std::find(liveStreams.begin(), liveStreams.end(), stream));
+    m.streams.erase(std::find(m.streams.begin(), m.streams.end(), stream));
     CloseStream(stream);
     return true;
 }
 
 void FSOUND_Close()
 {
-    CatchUpCapture();
-    Record("FSOUND_Close()");
-    Forward(SoundCall::Op::kClose, 0);
+    MixerState& m = Mixer();
+    CatchUpSoundListener();
+    LogSoundCall("FSOUND_Close()");
+    ForwardSoundCall(SoundCall::Op::kClose, 0);
     ActiveBackend().CloseAudio();
-    std::lock_guard<std::mutex> lock(soundMutex);
-    initialised = false;
-    deviceRate = 0;
+    std::lock_guard<std::mutex> lock(m.lock);
+    m.initialised = false;
+    m.deviceRate = 0;
     // What the program left playing is stopped, not freed: it may still
     // hold the handles.
-    for (MusicModule* song : liveModules)
+    for (MusicModule* song : m.modules)
         song->playing = false;
-    for (SoundStream* stream : liveStreams)
+    for (SoundStream* stream : m.streams)
         stream->playing = false;
 }
 
-void MixSound(int16_t* out, int frames)
-{
-    int32_t mix[kMixChunkFrames * 2];
-    std::lock_guard<std::mutex> lock(soundMutex);
-    CountPlayedFrames(frames);
-    while (frames > 0) {
-        int chunk = std::min(frames, kMixChunkFrames);
-        std::fill(mix, mix + chunk * 2, 0);
-        if (initialised && !paused) {
-            for (MusicModule* song : liveModules)
-                if (song->playing)
-                    RenderModule(song, mix, chunk, mixRate);
-            for (SoundStream* stream : liveStreams)
-                if (stream->playing)
-                    RenderStream(stream, mix, chunk, mixRate);
-        }
-        for (int i = 0; i < chunk * 2; i++)
-            out[i] = static_cast<int16_t>(std::clamp(mix[i], -32768, 32767));
-        out += chunk * 2;
-        frames -= chunk;
-    }
-}
-
-void PauseSoundMix(bool on)
-{
-    CatchUpCapture();
-    std::lock_guard<std::mutex> lock(soundMutex);
-    paused = on;
-}
-
-bool SoundMixPaused()
-{
-    std::lock_guard<std::mutex> lock(soundMutex);
-    return paused;
-}
-
-bool StartPlayedClock()
-{
-    std::lock_guard<std::mutex> lock(soundMutex);
-    played = PlayedClock();
-    played.originPending = deviceRate != 0;
-    return played.originPending;
-}
-
-bool PlayedMicroseconds(int64_t* microseconds)
-{
-    std::lock_guard<std::mutex> lock(soundMutex);
-    if (deviceRate == 0 || (!played.started && !played.originPending))
-        return false;
-    if (!played.started) {
-        // The first buffer after the origin has not been asked for yet.
-        *microseconds = -1;
-        return true;
-    }
-    const auto now = SteadyClock::now();
-    if (now - played.lastMixAt > kDeviceSilentLimit)
-        return false;
-    // The device plays one buffer while the next is mixed: what is heard now
-    // is a buffer behind the last mix, moving on with the clock in between.
-    const int64_t since = std::chrono::duration_cast<std::chrono::microseconds>(now - played.lastMixAt).count();
-    const int64_t mixed = played.lastMixFrom * 1000000 / deviceRate;
-    const int64_t advanced = std::min<int64_t>(since, int64_t{played.lastMixFrames} * 1000000 / deviceRate);
-    const int64_t buffer = int64_t{played.lastMixLength} * 1000000 / deviceRate;
-    *microseconds = mixed + advanced - buffer;
-    return true;
-}
-
-int SoundMixRate()
-{
-    std::lock_guard<std::mutex> lock(soundMutex);
-    return mixRate;
-}
-
-int SongOrderPosition(MusicModule* song)
-{
-    std::lock_guard<std::mutex> lock(soundMutex);
-    return IsLive(song) ? ModuleOrder(song) : -1;
-}
-
-bool SongPlayerBuilt(MusicModule* song)
-{
-    std::lock_guard<std::mutex> lock(soundMutex);
-    return IsLive(song) && ModulePlayerBuilt(song);
-}
-
-void SetSoundCallLog(std::vector<std::string>* log) { callLog = log; }
-
-void AttachSoundCapture(int rate, int chunkFrames, void (*catchUp)())
-{
-    capture.rate = rate;
-    capture.chunkFrames = chunkFrames;
-    capture.catchUp = catchUp;
-}
-
-void DetachSoundCapture() { capture = Capture(); }
 
 void ShutdownSound()
 {
-    DetachSoundCapture();
+    AttachSoundListener(nullptr);
     ActiveBackend().CloseAudio();
-    std::lock_guard<std::mutex> lock(soundMutex);
-    for (MusicModule* song : liveModules)
+    MixerState& m = Mixer();
+    std::lock_guard<std::mutex> lock(m.lock);
+    for (MusicModule* song : m.modules)
         FreeModule(song);
-    for (SoundStream* stream : liveStreams)
+    for (SoundStream* stream : m.streams)
         CloseStream(stream);
-    liveModules.clear();
-    liveStreams.clear();
-    initialised = false;
-    deviceRate = 0;
-    paused = false;
-    played = PlayedClock();
-    handleNumbers.clear();
-    lastHandleNumber = 0;
+    m.modules.clear();
+    m.streams.clear();
+    m.initialised = false;
+    m.deviceRate = 0;
+    m.paused = false;
+    m.muted = false;
+    m.played.Reset();
+    ResetHandleNumbers();
 }

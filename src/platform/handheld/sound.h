@@ -1,7 +1,7 @@
 // The sound library: every call the program makes for its music, under the
 // names the program uses. Modules play through libopenmpt, streams through
 // libsndfile (media/), and whoever listens pulls the mix (sound_mixer.h):
-// the backend's audio device or a recording. Every call accepts null
+// the backend's audio device or a listener (sound_listener.h). Every call accepts null
 // handles and then does nothing. Without a listener the calls are followed
 // (files loaded, handles returned, positions set) but nothing is mixed.
 // Failures are never fatal: a missing audio device is reported once on

@@ -1,7 +1,8 @@
 // The other side of the sound calls: the mix of whatever the program left
-// playing, for the listeners that pull it (the backend's audio device, a
-// recording), for the live player (pause, the device's played position)
-// and for the layer's start-up and shutdown.
+// playing, for whoever pulls it (the backend's audio device, or a listener
+// with a clock of its own: sound_listener.h), for the live player (pause,
+// mute, the device's played position) and for the layer's shutdown. Its
+// state is mixer_state.h.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,10 @@ int SoundMixRate();
 // that plays moves on; resumed, everything goes on from where it stopped.
 void PauseSoundMix(bool paused);
 bool SoundMixPaused();
+// Called by the live player. While muted the mix is silence but what plays
+// moves on as if heard, so the music keeps its place on the timeline.
+void MuteSoundMix(bool muted);
+bool SoundMixMuted();
 
 // The audio device's clock, for the live player to follow: call
 // StartPlayedClock right after the music is started; from the next buffer
@@ -31,15 +36,6 @@ bool SoundMixPaused();
 // StartPlayedClock is false when no device pulls the mix.
 bool StartPlayedClock();
 bool PlayedMicroseconds(int64_t* microseconds);
-
-// Called by a recording. While attached, FSOUND_Init mixes at `rate`
-// whatever the program asks, opens no audio device, and every call that
-// changes what plays first calls `catchUp`, so the change lands on the
-// sample of the time at which the program made it. `catchUp` mixes from
-// where it last stopped in MixSound calls of `chunkFrames` (the last one
-// shorter), which an exact seek follows.
-void AttachSoundCapture(int rate, int chunkFrames, void (*catchUp)());
-void DetachSoundCapture();
 
 // Called by PlatformShutdown: closes the device and frees whatever the
 // program left open.

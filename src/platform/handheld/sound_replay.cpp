@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/handheld/sound.h"
+#include "platform/handheld/sound_mixer.h"
 
 namespace {
 
@@ -64,6 +65,12 @@ void ReplaySoundCall(const SoundCall& call, int deviceRate)
     }
     case Op::kSeekStream:
         SeekStreamTo(Find(streams, call.handle), call.args[0]);
+        break;
+    case Op::kPause:
+        PauseSoundMix(call.args[0] != 0);
+        break;
+    case Op::kMute:
+        MuteSoundMix(call.args[0] != 0);
         break;
     }
 }

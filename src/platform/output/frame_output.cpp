@@ -170,7 +170,7 @@ void StopFrameOutput()
 
 void FramePresented() { FramePresented(lastFrameNumber + 1); }
 
-void FramePresented(int frame)
+void FramePresented(int frame, int64_t shownFromUs)
 {
     const FrameOutputOptions& options = config;
     const uint8_t* surface = DisplaySurface();
@@ -204,7 +204,7 @@ void FramePresented(int frame)
     presentedFrames++;
     CheckFrameLimit();
     if (frameSink)
-        frameSink(surface, picture, presentedFrames);
+        frameSink(surface, picture, shownFromUs, presentedFrames);
 }
 
 int PresentedFrameCount() { return presentedFrames; }

@@ -30,16 +30,22 @@ void RemoveCreatedFramesDirectories();
 // Called by PlatformShutdown: later frames are counted but written nowhere.
 void StopFrameOutput();
 
+// "Shown from now": the picture's time is the platform clock's at the call.
+constexpr int64_t kShownNow = -1;
+
 // Called by the app after each GXEndDraw that showed a frame (not after the
 // display clear), with the frame's number on the demo's timeline (0 to 418;
-// a run of part of it starts later, a loop starts again). Without a number,
-// the one after the last frame's (from 0). Writes DIR/frame-NNNN.png of
+// a run of part of it starts later, a loop starts again) and the time the
+// picture is shown from, in microseconds on the run's clock: any origin,
+// only growing; a recording lines the first picture up with the platform
+// clock and follows these times from there. Without a number, the one
+// after the last frame's (from 0). Writes DIR/frame-NNNN.png of
 // the whole surface, or of the picture shown instead of it
 // (handheld/picture.h), and/or prints "NNNN <hash>" as configured, counts
 // the frame and hands it to the sink. A failed write is reported once on
 // stderr; the run goes on and FrameOutputFailed() turns true. A closed
 // stdout is not reported: it sets the exit latch as SIGPIPE would.
-void FramePresented(int frame);
+void FramePresented(int frame, int64_t shownFromUs = kShownNow);
 void FramePresented();
 
 // Frames presented since PlatformStartup.
@@ -47,9 +53,11 @@ int PresentedFrameCount();
 bool FrameOutputFailed();
 
 // Installed by a recording: every presented frame's surface, or its picture
-// when one shows instead (then `picture` is not null), with the count of
-// frames presented so far (this one included). Empty: none.
-using FrameSink = std::function<void(const uint8_t* surface, const PictureView* picture, int framesPresented)>;
+// when one shows instead (then `picture` is not null), the time it is
+// shown from (as FramePresented was given it) and the count of frames
+// presented so far (this one included). Empty: none.
+using FrameSink = std::function<void(const uint8_t* surface, const PictureView* picture, int64_t shownFromUs,
+                                     int framesPresented)>;
 void SetFrameSink(FrameSink sink);
 
 // FNV-1a 64-bit over the 153600 bytes of a display surface.

@@ -61,7 +61,7 @@ std::string FourCc(RawPixels pixels)
 
 int BytesPerPixel(RawPixels pixels) { return pixels == RawPixels::kRgb24 ? 3 : 4; }
 
-std::string RawFrameStreamHeader(int width, int height, RawPixels pixels, int frameMs)
+std::string RawFrameStreamHeader(int width, int height, RawPixels pixels, int64_t frameUs)
 {
     const std::string header = Unsigned(kEbmlVersion, 1) + Unsigned(kEbmlReadVersion, 1) +
                                Unsigned(kEbmlMaxIdLength, 4) + Unsigned(kEbmlMaxSizeLength, 8) +
@@ -73,7 +73,7 @@ std::string RawFrameStreamHeader(int width, int height, RawPixels pixels, int fr
                               Element(kColourSpace, FourCc(pixels));
     const std::string track = Unsigned(kTrackNumber, 1) + Unsigned(kTrackUid, 1) +
                               Unsigned(kTrackType, kVideoTrackType) + Unsigned(kFlagLacing, 0) +
-                              Unsigned(kDefaultDuration, static_cast<uint64_t>(frameMs) * 1000000) +
+                              Unsigned(kDefaultDuration, static_cast<uint64_t>(frameUs) * 1000) +
                               Element(kCodecId, "V_UNCOMPRESSED") + Element(kVideo, video);
     // A size of all ones: "unknown", the segment ends with the stream.
     return Element(kEbml, header) + Id(kSegment) + "\x01\xFF\xFF\xFF\xFF\xFF\xFF\xFF" + Element(kInfo, info) +

@@ -24,9 +24,9 @@ int BytesPerPixel(RawPixels pixels);
 
 // The stream's start: the file header, an open-ended segment counting time
 // in milliseconds and one video track of width x height frames. The
-// track's default duration, frameMs, is what the encoder takes for the
+// track's default duration, frameUs, is what the encoder takes for the
 // frame rate and for the length of the last frame.
-std::string RawFrameStreamHeader(int width, int height, RawPixels pixels, int frameMs);
+std::string RawFrameStreamHeader(int width, int height, RawPixels pixels, int64_t frameUs);
 
 // What goes before one frame's frameBytes of pixels: a cluster starting at
 // timeMs that holds the frame as one key block.

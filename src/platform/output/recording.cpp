@@ -76,9 +76,15 @@ struct Session {
     uint32_t startTime = 0;
     bool videoStarted = false;   // ffmpeg runs, taking frames of `source`
     VideoSource source = VideoSource::kSurface;
-    std::vector<uint8_t> shown;  // the surface or the picture's words on screen since shownSlot
+    std::vector<uint8_t> shown;  // the surface or the picture's words on screen since shownFromUs
     std::vector<uint8_t> rgb;    // the sent lines of a shown surface, as RGB
-    int64_t shownSlot = 0;
+    int64_t shownFromUs = 0;     // on the video's time, from the recording's start
+    int64_t stepUs = 0;
+    int constantRate = 0;
+    // The app's times less this are the video's, once the first timed
+    // picture set it.
+    bool timesAnchored = false;
+    int64_t timeOffsetUs = 0;
     int expectedFrames = 0;
     int presented = 0;
     bool finishing = false;      // the run is over; ffmpeg finishes the video
@@ -87,17 +93,30 @@ struct Session {
     bool failed = false;
     std::string failure;
     RecordProgress progress;
+    // The music, mixed as virtual time passes; none for a silent video alone.
+    std::unique_ptr<SoundCapture> capture;
 };
 
 std::unique_ptr<Session> session;
 
-// The step of the time grid that begins at a virtual time. A demo run
-// presents frames only at whole multiples of 109 ms; any other time is
-// rounded to the nearest step, so the picture never drifts from the sound by
-// more than half a step.
-int64_t SlotAt(uint32_t elapsedMs) { return (elapsedMs + kRecordFrameMs / 2) / kRecordFrameMs; }
-
 uint32_t Elapsed() { return ClockNow() - session->startTime; }
+
+int64_t ElapsedUs() { return int64_t{Elapsed()} * 1000; }
+
+// The video's time of a picture shown from `shownFromUs` on the app's
+// clock: the first timed picture lines that clock up with the virtual
+// clock, whose time the sound follows.
+int64_t VideoTimeOf(int64_t shownFromUs)
+{
+    Session& s = *session;
+    if (shownFromUs == kShownNow)
+        return ElapsedUs();
+    if (!s.timesAnchored) {
+        s.timesAnchored = true;
+        s.timeOffsetUs = shownFromUs - ElapsedUs();
+    }
+    return shownFromUs - s.timeOffsetUs;
+}
 
 // A broken recording ends the run: nothing more it shows can be kept.
 void Fail(const std::string& why)
@@ -127,6 +146,8 @@ void StartEncoder(VideoSource source)
     settings.quality = s.quality;
     settings.layout = s.layout;
     settings.source = source;
+    settings.stepUs = s.stepUs;
+    settings.constantRate = s.constantRate;
     if (!s.silentVideo)
         settings.soundtrackWav = s.mixTrackPath;
     std::string error;
@@ -134,8 +155,8 @@ void StartEncoder(VideoSource source)
         Fail(error);
 }
 
-// Sends what is shown as one frame starting at `slot`.
-void Send(int64_t slot)
+// Sends what is shown as one frame starting at `timeUs`.
+void Send(int64_t timeUs)
 {
     Session& s = *session;
     const uint8_t* frame = s.shown.data();
@@ -146,26 +167,26 @@ void Send(int64_t slot)
         frame = s.rgb.data();
     }
     std::string error;
-    const VideoRecorder::Outcome sent = s.video.WriteFrame(frame, slot * kRecordFrameMs, &error);
+    const VideoRecorder::Outcome sent = s.video.WriteFrame(frame, timeUs, &error);
     if (sent == VideoRecorder::Outcome::kFailed)
         Fail(error);
 }
 
-// What is shown stays until `slot`: once something replaces it later, it
-// is sent, once, with the time it appeared. A frame replaced within its
-// own step is never seen, as in a video made of whole steps.
-void ShowUntil(int64_t slot)
+// What is shown stays until `untilUs`: once something replaces it later,
+// it is sent, once, with the time it appeared. A picture replaced at the
+// millisecond it appeared is never seen.
+void ShowUntil(int64_t untilUs)
 {
     Session& s = *session;
-    if (s.videoTarget.empty() || s.failed || Interrupted() || slot <= s.shownSlot)
+    if (s.videoTarget.empty() || s.failed || Interrupted() || untilUs / 1000 <= s.shownFromUs / 1000)
         return;
     // A run that presented nothing still showed the cleared display.
     if (!s.videoStarted)
         StartEncoder(VideoSource::kSurface);
     if (s.failed)
         return;
-    Send(s.shownSlot);
-    s.shownSlot = slot;
+    Send(s.shownFromUs);
+    s.shownFromUs = untilUs;
 }
 
 // Why a presented frame cannot join the video; empty when it can. A
@@ -183,15 +204,16 @@ std::string MisfitOf(const Session& s, const PictureView* picture)
     return "";
 }
 
-// The run ended at `slot`: the last surface is sent, and again one step
+// The run ended at `endUs`: the last surface is sent, and again one step
 // before the end when it lasted longer, since the encoder gives the last
 // frame one step.
-void ShowLastUntil(int64_t slot)
+void ShowLastUntil(int64_t endUs)
 {
-    const int64_t from = session->shownSlot;
-    ShowUntil(slot);
-    if (slot - from > 1 && !session->failed && !Interrupted())
-        Send(slot - 1);
+    const int64_t from = session->shownFromUs;
+    const int64_t step = session->stepUs;
+    ShowUntil(endUs);
+    if (endUs - from > step && !session->failed && !Interrupted())
+        Send(endUs - step);
 }
 
 void TakeSound(const int16_t* frames, int count)
@@ -310,7 +332,7 @@ void EndSession()
 {
     Session& s = *session;
     SetFrameSink(nullptr);
-    StopSoundCapture();
+    s.capture.reset();
     s.video.Abort();
     std::error_code ignored;
     std::string unused;
@@ -375,10 +397,12 @@ bool Complete(Session& s, std::string* reason)
 
 // The frame sink: the surface or picture shown from now on, and the sound
 // up to now.
-void RecordPresentedFrame(const uint8_t* surface, const PictureView* picture, int framesPresented)
+void RecordPresentedFrame(const uint8_t* surface, const PictureView* picture, int64_t shownFromUs,
+                          int framesPresented)
 {
     Session& s = *session;
-    CatchUpSoundCapture();
+    if (s.capture)
+        s.capture->CatchUp();
     if (!s.videoTarget.empty() && !s.failed && !Interrupted()) {
         const std::string misfit = MisfitOf(s, picture);
         if (!misfit.empty()) {
@@ -386,7 +410,7 @@ void RecordPresentedFrame(const uint8_t* surface, const PictureView* picture, in
         } else {
             if (!s.videoStarted)
                 StartEncoder(picture ? VideoSource::kPicture : VideoSource::kSurface);
-            ShowUntil(SlotAt(Elapsed()));
+            ShowUntil(VideoTimeOf(shownFromUs));
             if (picture)
                 std::memcpy(s.shown.data(), picture->pixels, s.shown.size());
             else
@@ -421,7 +445,7 @@ void ShowProgress(bool now)
         return;
     }
     // The run's length: known at the end, projected from the frames so far before.
-    const double soundMs = s.finishing ? static_cast<double>(s.shownSlot) * kRecordFrameMs
+    const double soundMs = s.finishing ? static_cast<double>(s.shownFromUs) / 1000
                            : total > 0 && s.presented > 0 ? static_cast<double>(Elapsed()) * total / s.presented
                                                           : 0;
     const int64_t muxed = s.video.MillisecondsMuxed();
@@ -515,6 +539,8 @@ bool StartRecording(const RecordingOptions& options, std::string* error)
     s.quality = options.quality;
     s.silentVideo = options.silentVideo;
     s.expectedFrames = options.expectedFrames;
+    s.stepUs = options.stepUs;
+    s.constantRate = options.constantRate;
     s.startTime = ClockNow();
     if ((!s.audioTarget.empty() && !StartSoundtrack(s, error)) || (!s.videoTarget.empty() && !StartVideo(s, error))) {
         EndSession();
@@ -522,7 +548,7 @@ bool StartRecording(const RecordingOptions& options, std::string* error)
     }
     // A silent video alone needs no sound: the music is never mixed.
     if (!s.audioTarget.empty() || (!s.videoTarget.empty() && !s.silentVideo))
-        StartSoundCapture(TakeSound);
+        s.capture = std::make_unique<SoundCapture>(TakeSound);
     SetFrameSink(RecordPresentedFrame);
     const std::string what = s.videoTarget.empty() ? "writing " + s.audioTarget : "recording " + s.videoTarget;
     s.progress.Start(what, isatty(STDERR_FILENO) == 1);
@@ -541,10 +567,11 @@ RecordingResult FinishRecording()
         return RecordingResult::kNone;
     const ExitSignalHold untilReported;  // a second signal still lets us say why nothing was written
     Session& s = *session;
-    CatchUpSoundCapture();
+    if (s.capture)
+        s.capture->CatchUp();
     if (!s.videoTarget.empty())
-        ShowLastUntil(SlotAt(Elapsed()));
-    StopSoundCapture();
+        ShowLastUntil(ElapsedUs());
+    s.capture.reset();
 
     std::string reason = s.failure;
     const bool written = !s.failed && ExitSignal() == 0 && Complete(s, &reason);
@@ -554,7 +581,7 @@ RecordingResult FinishRecording()
     const std::string videoTarget = s.videoTarget, audioTarget = s.audioTarget;
     const int width = s.layout.width, height = s.layout.height;
     const bool silent = s.silentVideo;
-    const long long videoMs = s.shownSlot * kRecordFrameMs;
+    const long long videoMs = s.shownFromUs / 1000;
     const long long audioMs = s.audioTrack.Frames() * 1000 / kCaptureRate;
     EndSession();
 

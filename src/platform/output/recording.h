@@ -1,12 +1,12 @@
 // Recording: a headless run written as a video with its music (--record),
 // or silent (--mute), and/or as the soundtrack alone (--audio). Both follow
-// the virtual clock, counted from PlatformStartup: a presented frame is
-// shown from the virtual time of its presentation until the next
-// presentation, the last one until the run ends; the music is mixed sample
-// by sample as virtual time passes.
-// A run's recording therefore lasts exactly as long as the run in virtual
-// time: 139 x 109 + 280 x 218 = 76191 ms for the whole demo, and up to the
-// end of frame N - 1's pacing for --exit-after N.
+// the virtual clock, counted from PlatformStartup: the music is mixed sample
+// by sample as virtual time passes; a presented picture is shown from the
+// time the app gives it (frame_output.h; the first lined up with the
+// virtual time of its presentation) until the next one, the last until the
+// run ends. A run's recording therefore lasts exactly as long as the run
+// in virtual time. The recording knows nothing of the demo's pace but the
+// step it is told (the video's declared frame rate).
 //
 // The video shows the display surface enlarged (video_layout.h) or, in a
 // run that presents pictures (handheld/picture.h), the pictures as they are,
@@ -29,8 +29,15 @@ struct RecordingOptions {
     std::string audioPath;   // --audio FILE, or empty
     VideoLayout layout = PictureLayout(kDefaultVideoWidth, kDefaultVideoHeight);
     VideoQuality quality = VideoQuality::kGood;
-    bool silentVideo = false;  // the video without a sound track (--mute)
+    bool silentVideo = false;  // the video without a sound track (set by PlatformStartup from mute)
     int expectedFrames = 0;  // frames the run will present, for the progress line; 0: unknown
+    // The video's declared frame step (and the last frame's length), the
+    // run's shortest frame.
+    int64_t stepUs = 100000;
+    // Pictures a second of a video whose pictures lie on that grid already
+    // (each frame is then placed on its slot, whole milliseconds rounded);
+    // 0: every frame keeps its own time, the run's pace.
+    int constantRate = 0;
 };
 
 // Every check StartRecording makes before it creates a file: the targets

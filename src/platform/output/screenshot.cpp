@@ -4,6 +4,7 @@
 
 #include "platform/base/exit_latch.h"
 #include "platform/base/log.h"
+#include "platform/handheld/backend_slot.h"
 #include "platform/handheld/gx.h"
 #include "platform/handheld/picture.h"
 #include "platform/output/picture_png.h"
@@ -39,6 +40,7 @@ std::string SaveScreenshot(const uint8_t* surface, int frame, const std::string&
     switch (written) {
     case PngWritten::kYes:
         PlatformWarn("saved the picture as %s", path.c_str());
+        ActiveBackend().OfferFile(path);
         return path;
     case PngWritten::kNameTaken:
         break;

@@ -1,7 +1,6 @@
 #include "platform/output/sound_capture.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "platform/handheld/clock.h"
 #include "platform/handheld/sound_mixer.h"
@@ -11,47 +10,29 @@ namespace {
 constexpr int kCaptureChunkFrames = kCaptureRate / 10;
 constexpr int kCaptureFramesPerMs = kCaptureRate / 1000;
 
-// Only the program's thread touches it: no audio device runs while a
-// capture is attached.
-struct Capture {
-    bool on = false;
-    SoundSink sink;
-    uint32_t startTime = 0;
-    int64_t frames = 0;
-    std::vector<int16_t> buffer;
-} capture;
-
 } // namespace
 
-void StartSoundCapture(SoundSink sink)
+SoundCapture::SoundCapture(SoundSink sink)
+    : sink_(std::move(sink)), startTime_(ClockNow()), buffer_(static_cast<size_t>(kCaptureChunkFrames) * 2)
 {
-    capture.on = true;
-    capture.sink = std::move(sink);
-    capture.startTime = ClockNow();
-    capture.frames = 0;
-    capture.buffer.resize(static_cast<size_t>(kCaptureChunkFrames) * 2);
-    AttachSoundCapture(kCaptureRate, kCaptureChunkFrames, CatchUpSoundCapture);
+    AttachSoundListener(this);
 }
 
-void CatchUpSoundCapture()
+SoundCapture::~SoundCapture()
 {
-    if (!capture.on)
-        return;
-    const int64_t due = static_cast<int64_t>(ClockNow() - capture.startTime) * kCaptureFramesPerMs;
-    while (capture.frames < due) {
-        const int count = static_cast<int>(std::min<int64_t>(due - capture.frames, kCaptureChunkFrames));
-        MixSound(capture.buffer.data(), count);
-        capture.sink(capture.buffer.data(), count);
-        capture.frames += count;
+    if (AttachedSoundListener() == this)
+        AttachSoundListener(nullptr);
+}
+
+int SoundCapture::ChunkFrames() const { return kCaptureChunkFrames; }
+
+void SoundCapture::CatchUp()
+{
+    const int64_t due = static_cast<int64_t>(ClockNow() - startTime_) * kCaptureFramesPerMs;
+    while (frames_ < due) {
+        const int count = static_cast<int>(std::min<int64_t>(due - frames_, kCaptureChunkFrames));
+        MixSound(buffer_.data(), count);
+        sink_(buffer_.data(), count);
+        frames_ += count;
     }
 }
-
-void StopSoundCapture()
-{
-    if (capture.on)
-        DetachSoundCapture();
-    capture.on = false;
-    capture.sink = nullptr;
-}
-
-int64_t CapturedSoundFrames() { return capture.frames; }

@@ -128,8 +128,15 @@ bool VideoRecorder::Start(const std::string& ffmpeg, const VideoSettings& settin
     frames_ = 0;
 
     std::vector<std::string> args = CommonArguments(ffmpeg, encodeProgress_);
-    // Each frame keeps its own time: nothing is repeated or dropped.
-    Append(args, {"-f", "matroska", "-i", "pipe:0", "-map", "0:v", "-fps_mode", "passthrough"});
+    Append(args, {"-f", "matroska", "-i", "pipe:0", "-map", "0:v"});
+    if (settings.constantRate > 0) {
+        // Pictures on a fixed grid: each lands on its slot of a constant
+        // rate (their millisecond times are within half a slot of it).
+        Append(args, {"-fps_mode", "cfr", "-r", std::to_string(settings.constantRate)});
+    } else {
+        // Each frame keeps its own time: nothing is repeated or dropped.
+        Append(args, {"-fps_mode", "passthrough"});
+    }
     Append(args, settings.format->VideoCodec(settings.quality));
     Append(args, {"-vf", pictures ? kPictureFilter : SurfaceFilter(layout)});
     args.insert(args.end(), std::begin(kColourTags), std::end(kColourTags));
@@ -139,7 +146,7 @@ bool VideoRecorder::Start(const std::string& ffmpeg, const VideoSettings& settin
         Append(args, {"-f", "matroska", FileUrl(encoded_)});
     if (!ffmpeg_.Start(args, true, error))
         return false;
-    const std::string header = RawFrameStreamHeader(width, height, pixels, kRecordFrameMs);
+    const std::string header = RawFrameStreamHeader(width, height, pixels, settings.stepUs);
     if (ffmpeg_.Write(header.data(), header.size()) == Outcome::kFailed) {
         *error = "ffmpeg stopped reading at once";
         log_ = LastLines(ffmpeg_.ErrorOutput());
@@ -148,9 +155,9 @@ bool VideoRecorder::Start(const std::string& ffmpeg, const VideoSettings& settin
     return true;
 }
 
-VideoRecorder::Outcome VideoRecorder::WriteFrame(const uint8_t* pixels, int64_t timeMs, std::string* error)
+VideoRecorder::Outcome VideoRecorder::WriteFrame(const uint8_t* pixels, int64_t timeUs, std::string* error)
 {
-    const std::string header = RawFrameHeader(timeMs, frameBytes_);
+    const std::string header = RawFrameHeader((timeUs + 500) / 1000, frameBytes_);
     Outcome sent = ffmpeg_.Write(header.data(), header.size());
     if (sent == Outcome::kOk)
         sent = ffmpeg_.Write(pixels, frameBytes_);

@@ -15,11 +15,6 @@
 #include "platform/output/record_format.h"
 #include "platform/output/video_layout.h"
 
-// The time grid of a recording: every frame starts on a multiple of it (an
-// intro frame lasts one step, a scene frame two), and a frame whose length
-// is not known is taken to last one step.
-constexpr int kRecordFrameMs = 109;
-
 // What the frames are: display surface lines, which ffmpeg enlarges as the
 // layout says, or pictures the size of the video frame, sent as their
 // 0x00RRGGBB words and only turned into the video's colours.
@@ -31,6 +26,10 @@ struct VideoSettings {
     VideoLayout layout;
     VideoSource source = VideoSource::kSurface;
     std::string soundtrackWav;  // added by the second pass; empty: a silent video
+    // The run's step: the frame rate the video declares, and how long the
+    // last frame lasts (the run's own pace, which the recording is told).
+    int64_t stepUs = 0;
+    int constantRate = 0;  // pictures a second on a fixed grid; 0: the frames' own times
 };
 
 class VideoRecorder {
@@ -47,8 +46,9 @@ public:
 
     // Surface lines layout.firstLine onwards, layout.lines of them, as RGB
     // (SurfaceLineToRgb); or a picture's layout.width x layout.height
-    // pixels as they lie in memory. Shown from timeMs on. Times must grow.
-    Outcome WriteFrame(const uint8_t* pixels, int64_t timeMs, std::string* error);
+    // pixels as they lie in memory. Shown from timeUs on (ffmpeg takes it
+    // to the millisecond). Times must grow.
+    Outcome WriteFrame(const uint8_t* pixels, int64_t timeUs, std::string* error);
 
     // Ends the first pass and, with a soundtrack, runs the second; waits for
     // both. On kOk the video is at Output(). On kFailed *error says which

@@ -69,7 +69,7 @@ TEST_F(WindowTest, WindowAtScaleShowsFramesUntilExitAfter)
     PlatformOptions options;
     options.window = true;
     options.windowScale = 2;
-    options.exitAfter = 3;
+    options.frames.exitAfter = 3;
     Start(options);
     EXPECT_FALSE(ClockIsVirtual());
     WindowHandle main = OpenLikeTheDemo();

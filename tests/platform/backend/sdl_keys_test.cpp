@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "platform/backend/sdl_keys.h"
+#include "platform/base/player_controls.h"
 
 namespace {
 
@@ -37,6 +41,9 @@ TEST(SdlKeys, EveryKeyMeansWhatTheHelpSays)
         {Key(SDLK_s), K::kCommand, C::kScreenshot, 0},
         {Key(SDLK_F12), K::kCommand, C::kScreenshot, 0},
         {Key(SDLK_r), K::kCommand, C::kTogglePicture, 0},
+        {Key(SDLK_m), K::kCommand, C::kToggleMute, 0},
+        {Key(SDLK_m, KMOD_NONE, true), K::kNone, C::kTogglePause, 0},
+        {Key(SDLK_f, KMOD_LALT), K::kToggleFullScreen, C::kTogglePause, 0},
         {Key(SDLK_PERIOD), K::kCommand, C::kStepForward, 0},
         {Key(SDLK_COMMA), K::kCommand, C::kStepBack, 0},
         {Key(SDLK_PERIOD, KMOD_NONE, true), K::kCommand, C::kStepForward, 0},
@@ -65,6 +72,26 @@ TEST(SdlKeys, EveryKeyMeansWhatTheHelpSays)
         if (c.kind == K::kCommand) {
             EXPECT_EQ(action.command.kind, c.command);
             EXPECT_EQ(action.command.chapter, c.chapter);
+        }
+    }
+}
+
+// A key the controls' table names but the window cannot produce would be
+// a control only the page has.
+TEST(SdlKeys, EveryKeyOfTheControlsTableHasAnSdlKey)
+{
+    std::set<std::string> named;
+    for (SDL_Keycode code = 0; code < 128; code++)
+        named.insert(ControlKeyName(code));
+    for (SDL_Keycode code : {SDLK_RIGHT, SDLK_LEFT, SDLK_UP, SDLK_DOWN, SDLK_PAGEUP, SDLK_PAGEDOWN, SDLK_HOME,
+                             SDLK_END, SDLK_INSERT, SDLK_DELETE, SDLK_KP_ENTER, SDLK_F1, SDLK_F2, SDLK_F3, SDLK_F4,
+                             SDLK_F5, SDLK_F6, SDLK_F7, SDLK_F8, SDLK_F9, SDLK_F10, SDLK_F11, SDLK_F12})
+        named.insert(ControlKeyName(code));
+    for (const PlayerControl& control : PlayerControls()) {
+        for (std::string key : control.keys) {
+            if (key.rfind("Alt+", 0) == 0)
+                key.erase(0, 4);
+            EXPECT_TRUE(named.count(key)) << control.label << ": " << key;
         }
     }
 }

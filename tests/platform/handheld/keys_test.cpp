@@ -24,7 +24,7 @@ TEST_F(KeysTest, ExitAfterCountsPresentedFrames)
     for (int exitAfter : {0, 1, 3}) {
         PlatformOptions options;
         options.headless = true;
-        options.exitAfter = exitAfter;
+        options.frames.exitAfter = exitAfter;
         Start(options);
         for (int frame = 0; frame < 5; frame++) {
             bool expectDown = frame >= exitAfter;

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <new>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -86,8 +87,9 @@ protected:
     LoadOutcome StartAndStop(const std::vector<uint8_t>& bytes, bool listened)
     {
         WriteBytes(MusicFile(), bytes);
+        std::optional<SoundCapture> capture;
         if (listened)
-            StartSoundCapture([](const int16_t*, int) {});
+            capture.emplace([](const int16_t*, int) {});
         testing::internal::CaptureStderr();
         FSOUND_Init(22050, 16, 0);
         MusicModule* song = FMUSIC_LoadSong(kMusicPath);
@@ -99,7 +101,6 @@ protected:
         FMUSIC_FreeSong(song);
         FSOUND_Stream_Close(stream);
         FSOUND_Close();
-        StopSoundCapture();
         return outcome;
     }
 };
@@ -212,8 +213,9 @@ TEST_F(LazyPlayerTest, LateBuiltPlayerSoundsLikeOneBuiltAtOnce)
         SCOPED_TRACE(c.what);
         std::vector<int16_t> samples[2];
         for (bool listened : {true, false}) {
+            std::optional<SoundCapture> capture;
             if (listened)
-                StartSoundCapture([](const int16_t*, int) {});
+                capture.emplace([](const int16_t*, int) {});
             FSOUND_Init(kRate, 16, 0);
             ASSERT_EQ(SoundMixRate(), kRate);
             MusicModule* song = FMUSIC_LoadSong(kMusicPath);
@@ -222,7 +224,7 @@ TEST_F(LazyPlayerTest, LateBuiltPlayerSoundsLikeOneBuiltAtOnce)
             FMUSIC_PlaySong(song);
             for (int order : c.orders)
                 FMUSIC_SetOrder(song, order);
-            StopSoundCapture();
+            capture.reset();
             EXPECT_EQ(SongPlayerBuilt(song), listened || c.builtByTheCalls);
             std::vector<int16_t>& out = samples[listened];
             out.resize(static_cast<size_t>(kFrames) * 2);

@@ -227,3 +227,38 @@ TEST(WorkletAudioBackend, PlaysAtItsOwnRateAndCountsWhatIsPulled)
     device.CloseAudio();
     EXPECT_TRUE(Silent(Pull(device, 480)));
 }
+
+// The live player pauses and mutes the mix on the playing side; the device's
+// side, which is what is heard, pauses and mutes with it.
+TEST_F(SoundReplayTest, PauseAndMuteReachTheDevicesMix)
+{
+    ForwardingBackend playing;
+    UseBackend(&playing);
+    PauseSoundMix(true);
+    MuteSoundMix(true);
+    MuteSoundMix(false);
+    PauseSoundMix(false);
+    UseBackend(nullptr);
+    using Op = SoundCall::Op;
+    struct Step {
+        Op op;
+        int on;
+        bool paused, muted;  // on the device's side once replayed
+    } const steps[] = {
+        {Op::kPause, 1, true, false},
+        {Op::kMute, 1, true, true},
+        {Op::kMute, 0, true, false},
+        {Op::kPause, 0, false, false},
+    };
+    ASSERT_EQ(playing.calls.size(), std::size(steps));
+    WorkletAudioBackend device(kDeviceRate);
+    UseBackend(&device);
+    for (size_t i = 0; i < std::size(steps); i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(playing.calls[i].call.op, steps[i].op);
+        EXPECT_EQ(playing.calls[i].call.args[0], steps[i].on);
+        ReplaySoundCall(playing.calls[i].call, kDeviceRate);
+        EXPECT_EQ(SoundMixPaused(), steps[i].paused);
+        EXPECT_EQ(SoundMixMuted(), steps[i].muted);
+    }
+}

@@ -259,6 +259,35 @@ TEST_F(SoundTest, PauseHoldsTheMusicWhereItStopped)
     EXPECT_GT(*std::max_element(straight.begin(), straight.end()), 1000) << "something played";
 }
 
+// Muted, the mix is silence but the music goes on unheard: unmuted, it is
+// where a straight run is by then, not where it was muted.
+TEST_F(SoundTest, MuteKeepsTheMusicsPlace)
+{
+    WriteBytes(MusicFile(), TinyXm(10));
+    constexpr int kFrames = 4000;
+    std::vector<int16_t> straight(kFrames * 3), muted(kFrames * 3);
+    for (bool mute : {false, true}) {
+        DemoMusic handles = StartMusicLikeTheDemo();
+        ASSERT_NE(handles.song, nullptr);
+        std::vector<int16_t>& out = mute ? muted : straight;
+        MixSound(out.data(), kFrames / 2);
+        MuteSoundMix(mute);
+        EXPECT_EQ(SoundMixMuted(), mute);
+        MixSound(out.data() + kFrames, kFrames / 2);
+        MuteSoundMix(false);
+        MixSound(out.data() + 2 * kFrames, kFrames / 2);
+        StopMusicLikeTheDemo(handles);
+    }
+    const auto part = [](const std::vector<int16_t>& v, int n) {
+        return std::vector<int16_t>(v.begin() + n * kFrames, v.begin() + (n + 1) * kFrames);
+    };
+    EXPECT_EQ(part(muted, 0), part(straight, 0));
+    EXPECT_EQ(part(muted, 1), std::vector<int16_t>(kFrames, 0));
+    EXPECT_EQ(part(muted, 2), part(straight, 2));
+    EXPECT_GT(*std::max_element(straight.begin() + kFrames, straight.begin() + 2 * kFrames), 1000)
+        << "the muted stretch had music to hide";
+}
+
 TEST_F(SoundTest, WithoutADeviceThereIsNoPlayedClock)
 {
     StartMusicLikeTheDemo();

@@ -83,7 +83,7 @@ TEST_F(FrameOutputTest, ChecksumsPrintedPerPresentedFrame)
     SetChecksumOutput(out);
     PlatformOptions options;
     options.headless = true;
-    options.checksums = true;
+    options.frames.checksums = true;
     Start(options);
     PaintSurface([](int) -> uint8_t { return 0; });
     FramePresented();
@@ -113,7 +113,7 @@ TEST_F(FrameOutputTest, PngDecodesBackWithBitReplication)
     ScratchDir scratch;
     PlatformOptions options;
     options.headless = true;
-    options.framesDir = scratch / "frames/nested";  // created when missing
+    options.frames.framesDir = scratch / "frames/nested";  // created when missing
     Start(options);
     PaintSurface([](int) -> uint8_t { return 0; });
     struct {
@@ -159,8 +159,8 @@ TEST_F(FrameOutputTest, PictureReplacesTheSurfaceUntilGXEndDraw)
     SetChecksumOutput(out);
     PlatformOptions options;
     options.headless = true;
-    options.checksums = true;
-    options.framesDir = scratch / "frames";
+    options.frames.checksums = true;
+    options.frames.framesDir = scratch / "frames";
     Start(options);
     PaintSurface([](int i) { return static_cast<uint8_t>(i * 7 + 3); });
     FramePresented(0);
@@ -202,7 +202,7 @@ TEST_F(FrameOutputTest, UnusableFramesDirFailsStartup)
     for (const auto& c : cases) {
         PlatformOptions options;
         options.headless = true;
-        options.framesDir = c.dir;
+        options.frames.framesDir = c.dir;
         PlatformStartupResult result = PlatformStartup(options);
         if (c.expectFailure) {
             EXPECT_EQ(result, PlatformStartupResult::kFramesDirUnusable) << c.dir;
@@ -219,7 +219,7 @@ TEST_F(FrameOutputTest, FailedWriteIsReportedAndStopsFurtherFrames)
     ScratchDir scratch;
     PlatformOptions options;
     options.headless = true;
-    options.framesDir = scratch / "frames";
+    options.frames.framesDir = scratch / "frames";
     Start(options);
     FramePresented();
     // The directory vanishes mid-run: the next frame cannot be written.

@@ -3,6 +3,7 @@
 // a picture that does not fit the video fails the recording.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -41,6 +42,9 @@ std::vector<uint32_t> BlockPicture(int n, int width = kWidth, int height = kHeig
     return pixels;
 }
 
+// The run's pace, as the recording is told it: each picture lasts one step.
+constexpr int kStepMs = 109;
+
 class PictureRecordingTest : public PlatformTest {
 protected:
     void SetUp() override
@@ -52,17 +56,17 @@ protected:
     void StartRecording(const std::string& video)
     {
         PlatformOptions options;
-        options.recordPath = video;
+        options.recording.videoPath = video;
         options.mute = true;
-        options.recordWidth = kWidth;
-        options.recordHeight = kHeight;
+        options.recording.layout = PictureLayout(kWidth, kHeight);
+        options.recording.stepUs = kStepMs * 1000;
         Start(options);
     }
     static void Present(const std::vector<uint32_t>& pixels, int width = kWidth, int height = kHeight)
     {
         ShowPicture(pixels.data(), width, height);
         FramePresented();
-        SleepMs(109);
+        SleepMs(kStepMs);
     }
 };
 
@@ -127,7 +131,7 @@ TEST_F(PictureRecordingTest, AFrameThatDoesNotFitFailsTheRecording)
         if (c.surfaceFirst) {
             GXEndDraw();
             FramePresented();
-            SleepMs(109);
+            SleepMs(kStepMs);
         } else {
             Present(first);
         }
@@ -148,4 +152,43 @@ TEST_F(PictureRecordingTest, AFrameThatDoesNotFitFailsTheRecording)
         PlatformShutdown();
         EXPECT_TRUE(fs::is_empty(dir.path())) << c.name;
     }
+}
+
+// Pictures come at the times the app gives, on a clock of its own and off
+// the virtual clock's beat (which moves 50 ms a picture here): the first
+// lines the app's clock up with the recording's, the rest keep the app's
+// spacing, and the last lasts until the run ends. (The encoder keeps times
+// on the grid of the step it is told, which these are on.)
+TEST_F(PictureRecordingTest, PicturesKeepTheTimesTheAppGives)
+{
+    ScratchDir dir;
+    const std::string video = dir / "timed.mkv";
+    PlatformOptions options;
+    options.recording.videoPath = video;
+    options.mute = true;
+    options.recording.layout = PictureLayout(kWidth, kHeight);
+    options.recording.stepUs = 10'000;
+    Start(options);
+    SleepMs(100);  // before the first picture: the cleared display
+    constexpr int64_t kAppOriginUs = 5'000'000;  // the app's clock started elsewhere
+    const int64_t appTimesUs[] = {0, 30'000, 70'000};
+    for (int n = 0; n < 3; n++) {
+        const std::vector<uint32_t> picture = BlockPicture(n);
+        ShowPicture(picture.data(), kWidth, kHeight);
+        FramePresented(n, kAppOriginUs + appTimesUs[n]);
+        SleepMs(50);
+    }
+    ASSERT_EQ(FinishRecording(), RecordingResult::kWritten);
+    // The cleared display, the three pictures from 100 ms on, and the last
+    // again one step before the run's end at 250 ms, so it lasts until then.
+    std::string times;
+    for (std::string line : Lines(CaptureCommand("ffprobe -v error -show_entries frame=pts_time -of csv=p=0 " +
+                                                 Quote(video)))) {
+        line.erase(std::remove(line.begin(), line.end(), ','), line.end());
+        if (!line.empty())
+            times += line + " ";
+    }
+    EXPECT_EQ(times, "0.000000 0.100000 0.130000 0.170000 0.240000 ");
+    EXPECT_EQ(CaptureCommand("ffprobe -v error -show_entries format=duration -of csv=p=0 " + Quote(video)),
+              "0.250000\n");
 }

@@ -25,7 +25,7 @@ TEST(RawFrameStream, FfmpegReadsEveryFrameAtItsTime)
     std::vector<uint8_t> sent;
     {
         std::ofstream out(file, std::ios::binary);
-        out << RawFrameStreamHeader(kWidth, kHeight, RawPixels::kRgb24, 109);
+        out << RawFrameStreamHeader(kWidth, kHeight, RawPixels::kRgb24, 109000);
         for (size_t f = 0; f < std::size(times); f++) {
             std::vector<uint8_t> frame(kFrameBytes);
             for (size_t i = 0; i < kFrameBytes; i++)
@@ -66,7 +66,7 @@ TEST(RawFrameStream, PictureWordsDecodeAsTheirColours)
     {
         const size_t bytes = words.size() * 4;
         std::ofstream out(file, std::ios::binary);
-        out << RawFrameStreamHeader(kWidth, kHeight, kNativeRgbWords, 109) << RawFrameHeader(0, bytes);
+        out << RawFrameStreamHeader(kWidth, kHeight, kNativeRgbWords, 109000) << RawFrameHeader(0, bytes);
         out.write(reinterpret_cast<const char*>(words.data()), static_cast<std::streamsize>(bytes));
     }
     const std::string probe =

@@ -121,7 +121,7 @@ TEST_F(SoundCaptureTest, EveryCallLandsOnTheSampleOfItsVirtualTime)
     std::vector<int16_t> captured;
     std::vector<int> orderAtChunkEnd;
     MusicModule* song = nullptr;
-    StartSoundCapture([&](const int16_t* frames, int count) {
+    SoundCapture capture([&](const int16_t* frames, int count) {
         captured.insert(captured.end(), frames, frames + count * 2);
         orderAtChunkEnd.push_back(SongOrderPosition(song));
     });
@@ -133,19 +133,19 @@ TEST_F(SoundCaptureTest, EveryCallLandsOnTheSampleOfItsVirtualTime)
 
     // Virtual time passes; the sound is mixed when asked for, all of it.
     SleepMs(1000);
-    EXPECT_EQ(CapturedSoundFrames(), 0);
-    CatchUpSoundCapture();
-    EXPECT_EQ(CapturedSoundFrames(), 48000);
-    CatchUpSoundCapture();
-    EXPECT_EQ(CapturedSoundFrames(), 48000) << "nothing twice";
+    EXPECT_EQ(capture.Frames(), 0);
+    capture.CatchUp();
+    EXPECT_EQ(capture.Frames(), 48000);
+    capture.CatchUp();
+    EXPECT_EQ(capture.Frames(), 48000) << "nothing twice";
 
     // The jump is made 37 ms later: everything before it is mixed first.
     SleepMs(37);
     FMUSIC_SetOrder(song, 7);
-    EXPECT_EQ(CapturedSoundFrames(), (1000 + 37) * 48);
+    EXPECT_EQ(capture.Frames(), (1000 + 37) * 48);
     EXPECT_NE(orderAtChunkEnd.back(), 7) << "mixed before the jump";
     SleepMs(100);
-    CatchUpSoundCapture();
+    capture.CatchUp();
     EXPECT_EQ(orderAtChunkEnd.back(), 7);
 
     // Stopping mixes up to the moment of the stop; after it, silence.
@@ -153,14 +153,14 @@ TEST_F(SoundCaptureTest, EveryCallLandsOnTheSampleOfItsVirtualTime)
     FMUSIC_FreeSong(song);
     song = nullptr;
     FSOUND_Close();
-    EXPECT_EQ(CapturedSoundFrames(), (1000 + 37 + 100 + 11) * 48);
+    EXPECT_EQ(capture.Frames(), (1000 + 37 + 100 + 11) * 48);
     int peakBefore = 0;
     for (int16_t s : captured)
         peakBefore = std::max(peakBefore, std::abs(static_cast<int>(s)));
     EXPECT_GT(peakBefore, 1000) << "the module was heard";
     const size_t before = captured.size();
     SleepMs(50);
-    CatchUpSoundCapture();
+    capture.CatchUp();
     ASSERT_EQ(captured.size(), before + 50 * 48 * 2);
     EXPECT_TRUE(std::all_of(captured.begin() + before, captured.end(), [](int16_t s) { return s == 0; }));
 }

@@ -1,8 +1,9 @@
-// The viewer's commands in a live run (base/player_commands.h), answered
-// between frames and while the player waits for the next one: Space pauses
-// and resumes, S and F12 save the picture on screen. Seeks, frame steps
-// (which pause first) and the picture switch (R) are the driver's: they are
-// handed on, or dropped when the driver takes none.
+// The answers to the viewer's commands in a live run (base/player_commands.h;
+// which key asks for which is base/player_controls.h), given between frames
+// and while the player waits for the next one: pause and resume, mute and
+// unmute, save the picture on screen. Seeks, frame steps (which pause
+// first) and the picture switch are the driver's: they are handed on, or
+// dropped when the driver takes none. A new command is answered here.
 #pragma once
 
 #include <cstdint>

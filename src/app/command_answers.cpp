@@ -1,7 +1,8 @@
-#include "app/player_keys.h"
+#include "app/command_answers.h"
 
 #include "app/timeline.h"
 #include "platform/handheld/gx.h"
+#include "platform/handheld/sound_mixer.h"
 #include "platform/output/screenshot.h"
 
 bool AnswerPlayerCommands(PlayerControls& player, int shownFrame)
@@ -11,6 +12,9 @@ bool AnswerPlayerCommands(PlayerControls& player, int shownFrame)
         switch (command.kind) {
         case PlayerCommandKind::kTogglePause:
             player.clock.SetPaused(!player.clock.Paused());
+            break;
+        case PlayerCommandKind::kToggleMute:
+            MuteSoundMix(!SoundMixMuted());
             break;
         case PlayerCommandKind::kScreenshot:
             SaveScreenshot(DisplaySurface(), shownFrame);
