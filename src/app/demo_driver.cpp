@@ -155,7 +155,7 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
     // The exit key is read before the first frame and after every frame.
     while (!ExitKeyPressed()) {
         playback.Render(frame);
-        remastered = Show(frame, player.clock.RunUsAt(FrameTimeMs(frame)), remastered ? remaster.get() : nullptr,
+        remastered = Show(frame, player.clock.RunUsAt(FrameTimeMs(frame) * 1000), remastered ? remaster.get() : nullptr,
                           watcher);
         player.clock.NoteShown(frame, FrameTimeMs(frame));
         if (plan.seekable)
