@@ -1,6 +1,7 @@
 #include "app/command_answers.h"
 
 #include "app/timeline.h"
+#include "platform/base/log.h"
 #include "platform/handheld/gx.h"
 #include "platform/handheld/sound_mixer.h"
 #include "platform/output/screenshot.h"
@@ -13,9 +14,12 @@ bool AnswerPlayerCommands(PlayerControls& player, int shownFrame)
         case PlayerCommandKind::kTogglePause:
             player.clock.SetPaused(!player.clock.Paused());
             break;
-        case PlayerCommandKind::kToggleMute:
-            MuteSoundMix(!SoundMixMuted());
+        case PlayerCommandKind::kToggleMute: {
+            const bool muted = !SoundMixMuted();
+            MuteSoundMix(muted);
+            PlatformInfo("sound: %s", muted ? "muted; the music goes on unheard" : "heard again");
             break;
+        }
         case PlayerCommandKind::kScreenshot:
             SaveScreenshot(DisplaySurface(), shownFrame);
             break;

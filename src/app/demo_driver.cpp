@@ -167,7 +167,7 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
     int frame = plan.firstFrame;
     const auto showPicture = [&](int64_t timeUs) {
         const bool paused = player.clock.Paused();
-        if (!remaster->ShowAt(timeUs, pace.Shown(timeUs), paused, paused ? kShownNow : player.clock.RunUsAtUs(timeUs))) {
+        if (!remaster->ShowAt(timeUs, pace.Shown(timeUs), paused, paused ? kShownNow : player.clock.RunUsAt(timeUs))) {
             remastered = Show(frame, kShownNow, nullptr, watcher);
             return false;
         }
@@ -186,7 +186,7 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
         playback.Render(frame);
         // Moving pictures start with the frame's moment in the wait below.
         if (!moving())
-            remastered = Show(frame, player.clock.RunUsAt(FrameTimeMs(frame)), remastered ? remaster.get() : nullptr,
+            remastered = Show(frame, player.clock.RunUsAt(FrameTimeMs(frame) * 1000), remastered ? remaster.get() : nullptr,
                               watcher);
         else if (player.clock.Paused())
             showPicture(player.clock.NowUs());

@@ -40,11 +40,10 @@ public:
     int64_t NowUs();
     // The timeline is at `timelineMs` from now on (after a seek), paused or not.
     void Anchor(int64_t timelineMs);
-    // When the timeline reaches `timelineMs` at the current anchor, on the
-    // followed source's clock (microseconds since Start): a frame's time on
-    // the run, which only grows as the run goes on, across seeks and loops.
-    int64_t RunUsAt(int64_t timelineMs) const { return RunUsAtUs(timelineMs * 1000); }
-    int64_t RunUsAtUs(int64_t timelineUs) const { return anchorSourceUs_ + timelineUs - anchorTimelineUs_; }
+    // When the timeline reaches `timelineUs` at the current anchor, on the
+    // followed source's clock (microseconds since Start): a picture's time
+    // on the run, which only grows as the run goes on, across seeks and loops.
+    int64_t RunUsAt(int64_t timelineUs) const { return anchorSourceUs_ + timelineUs - anchorTimelineUs_; }
 
     // Waits until the timeline reaches `timelineMs`; returns at once when it
     // already has. Returns early when a player command waits or (on a real

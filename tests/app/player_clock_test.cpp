@@ -41,6 +41,20 @@ TEST_F(PlayerClockTest, WaitsLandOnTheDeadlinesExactly)
     EXPECT_EQ(ClockNow(), before);
 }
 
+// A picture's time on the run is where the followed clock stands when the
+// timeline reaches it: the virtual clock's own advance since Start, which a
+// seek back or a loop (a new anchor) never turns back.
+TEST_F(PlayerClockTest, RunTimeIsTheClocksAdvanceAndOnlyGrows)
+{
+    EXPECT_EQ(clock_.RunUsAt(0), 0);
+    ASSERT_EQ(clock_.WaitUntil(FrameTimeMs(10)), PlayerClock::WaitEnd::kReached);
+    EXPECT_EQ(clock_.RunUsAt(FrameTimeMs(10) * 1000), int64_t{ClockNow() - 5000} * 1000);
+    EXPECT_EQ(clock_.RunUsAt(FrameTimeMs(11) * 1000), FrameTimeMs(11) * 1000) << "one frame ahead";
+    clock_.Anchor(0);  // a loop back to the start
+    EXPECT_EQ(clock_.RunUsAt(0), FrameTimeMs(10) * 1000);
+    EXPECT_EQ(clock_.RunUsAt(16'667), FrameTimeMs(10) * 1000 + 16'667) << "any time, not only frames'";
+}
+
 TEST_F(PlayerClockTest, PauseFreezesTheTimelineAndTheMusic)
 {
     clock_.WaitUntil(500);

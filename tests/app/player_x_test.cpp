@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -277,6 +278,40 @@ TEST(PlayerKeys, PeriodAndCommaStepOneFramePaused)
     EXPECT_EQ(stepped, before + 1) << "period: the next frame";
     EXPECT_EQ(std::atoi(lines.back().c_str()), before) << "comma: back one";
     EXPECT_LT(stepped, 330) << "paused: the run did not play on to its end";
+}
+
+// M mutes and unmutes while the run plays on: the timeline is not paused,
+// so the run reaches its last frame on time, every frame the straight run's.
+TEST(PlayerKeys, MMutesWithoutPausing)
+{
+    XDisplay x(1280, 800, XDisplay::Manager::kNone);
+    ASSERT_TRUE(x.ok()) << x.problem();
+    const std::vector<std::string> golden =
+        Lines(ReadAll(fs::path(VELMORA_TESTS_DIR) / "app/golden/default_data_run.txt"));
+    ASSERT_EQ(golden.size(), 419u);
+    RunningVelmora run({"--window", "--mute", "--verbose", "--checksums", "--from", "100", "--to", "130"},
+                       {x.Environment(), XDisplay::kNoLeakCheck});
+    ASSERT_NE(x.WaitForWindow(10), 0u);
+    std::string line;
+    ASSERT_TRUE(run.ReadLine(line));
+    x.Key("m");
+    Pause(0.5);
+    x.Key("m");
+    ASSERT_TRUE(WaitFor([&] { return run.Ended(); }, 15)) << "the run plays on to its end";
+    const Result result = run.Wait();
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("sound: muted; the music goes on unheard"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("sound: heard again"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("timing: paused"), std::string::npos) << result.err;
+    std::vector<std::string> lines = Lines(result.out);
+    lines.insert(lines.begin(), line);
+    std::set<int> frames;
+    for (const std::string& shown : lines) {
+        EXPECT_EQ(shown, golden.at(static_cast<size_t>(std::atoi(shown.c_str()))));
+        frames.insert(std::atoi(shown.c_str()));
+    }
+    EXPECT_EQ(frames.size(), 31u) << "every frame of the range, none skipped";
+    EXPECT_EQ(*frames.rbegin(), 130);
 }
 
 // --remaster played full screen traces the picture at the screen's own

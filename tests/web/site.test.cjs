@@ -156,7 +156,7 @@ test('index.html?bench reports the native --bench measurement, with the same wor
     }
 });
 
-test('paced play shows the timeline\'s frame, Space pauses, seek keys land, and the music matches the native soundtrack', async () => {
+test('paced play shows the timeline\'s frame, Space pauses, seek keys land, S saves the --frames PNG, M mutes without pausing, and the music matches the native soundtrack', async () => {
     const frames = path.join(scratch, 'frames');
     native(['--headless', '--frames', frames, '--exit-after', '60', '--root', dataRoot]);
     // The frames the seek keys lead to: scene 5's first and the next scene's.
@@ -167,6 +167,10 @@ test('paced play shows the timeline\'s frame, Space pauses, seek keys land, and 
     const server = await serveSite(site, { '/frames/': frames });
     try {
         const { page, consoleLines } = await openPage(server);
+        // The start screen lists the program's controls, M among them.
+        const help = await page.evaluate(() => [...document.querySelectorAll('#keys dt')].map(term => term.textContent));
+        assert.deepStrictEqual(help, await page.evaluate(() => velmoraConstants.controls.map(control => control.label)));
+        assert.ok(help.includes('M'), help);
         await page.click('#start');
         await page.waitForFunction(() => window.velmora.firstFrameMs !== null, null, { timeout: 10000 });
         const startMs = await page.evaluate(() => window.velmora.firstFrameMs - window.velmora.startClickMs);
@@ -207,10 +211,27 @@ test('paced play shows the timeline\'s frame, Space pauses, seek keys land, and 
             assert.ok(shows, `${key} did not show frame ${frame}`);
         }
 
+        // S saves the picture on screen, as natively: a download byte for
+        // byte what --frames writes for that frame.
+        const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('s')]);
+        assert.strictEqual(download.suggestedFilename(), 'velmora-0279.png');
+        assert.ok(fs.readFileSync(await download.path()).equals(fs.readFileSync(path.join(frames, 'frame-0279.png'))),
+                  'the screenshot is not the --frames PNG of frame 279');
+
         await page.keyboard.press('Space');
         await page.waitForFunction(() => window.velmora.state === 'playing');
         await page.waitForTimeout(500);
         assert.ok(!sameBytes(second, await captureCanvas(page)), 'the picture did not go on after the pause');
+
+        // M mutes without pausing: the timeline and the audio clock go on.
+        await page.keyboard.press('m');
+        const mutedAt = await page.evaluate(() => window.velmora.host.timelineMs());
+        await page.waitForTimeout(500);
+        assert.strictEqual(await page.evaluate(() => window.velmora.state), 'playing');
+        assert.strictEqual(await page.evaluate(() => window.velmora.audio.state), 'running');
+        assert.ok(await page.evaluate(() => window.velmora.host.timelineMs()) > mutedAt + 300,
+                  'the timeline stopped when muted');
+        await page.keyboard.press('m');
 
         // The first second of the module as the worklet mixed it, against the native soundtrack.
         await page.waitForFunction(() => window.velmora.firstSecond !== null, null, { timeout: 5000 });

@@ -1,6 +1,9 @@
 #include "platform/backend/web_backend.h"
 
 #include <emscripten.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "platform/base/exit_latch.h"
 #include "platform/base/log.h"
@@ -77,9 +80,19 @@ void WebBackend::ForwardSoundCall(const SoundCall& call)
                             call.name);
 }
 
-void WebBackend::OfferFile(const std::string& path) { velmora_host_offer_file(path.c_str()); }
+void WebBackend::OfferFile(const std::string& path)
+{
+    std::error_code ignored;
+    velmora_host_offer_file(std::filesystem::absolute(path, ignored).c_str());
+}
 
-std::unique_ptr<PlatformBackend> OpenWebBackend(bool mute) { return std::make_unique<WebBackend>(mute); }
+std::unique_ptr<PlatformBackend> OpenWebBackend(bool mute)
+{
+    // The page's file system starts with a umask that leaves new files
+    // unreadable, even to the page that offers them as downloads.
+    umask(022);
+    return std::make_unique<WebBackend>(mute);
+}
 
 // The page's key and pointer handlers: Q, Escape and the stop button end the run.
 extern "C" EMSCRIPTEN_KEEPALIVE void velmora_web_request_exit() { RequestExit(); }

@@ -72,10 +72,21 @@ bool TakeFreeName(const std::string& temporary, const std::string& path)
     if (errno != EINVAL && errno != ENOSYS)
         return false;
 #endif
+#ifdef __EMSCRIPTEN__
+    // A page's file system lives in the program's memory, has no hard links
+    // and no other writer: looking, then renaming, is one step there.
+    struct stat taken;
+    if (lstat(path.c_str(), &taken) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return rename(temporary.c_str(), path.c_str()) == 0;
+#else
     if (link(temporary.c_str(), path.c_str()) != 0)
         return false;
     unlink(temporary.c_str());
     return true;
+#endif
 }
 
 } // namespace

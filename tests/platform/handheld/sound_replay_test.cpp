@@ -261,4 +261,6 @@ TEST_F(SoundReplayTest, PauseAndMuteReachTheDevicesMix)
         EXPECT_EQ(SoundMixPaused(), steps[i].paused);
         EXPECT_EQ(SoundMixMuted(), steps[i].muted);
     }
+    ShutdownSound();
+    UseBackend(nullptr);
 }
