@@ -1,15 +1,46 @@
 #!/usr/bin/env python3
 """Serves the built page on 127.0.0.1 for ./run --web: files only, no
-folder listings, a malformed request answered rather than dropped, and a
-port already taken said in one line before anything else."""
+folder listings, gzip-compressed for browsers that take it, a malformed
+request answered rather than dropped, and a port already taken said in one
+line before anything else."""
 import argparse
 import errno
 import functools
+import gzip
 import http.server
+import io
+import os
 import sys
+import threading
+
+# Already compressed: gzip would only cost time.
+INCOMPRESSIBLE = {".png", ".jpg", ".gz", ".mp4", ".webm"}
+
+
+class CompressedFiles:
+    """Each file gzipped once, again when it changes on disk."""
+
+    def __init__(self):
+        self._lock = threading.Lock()
+        self._files = {}
+
+    def get(self, path):
+        stat = os.stat(path)
+        key = (stat.st_mtime_ns, stat.st_size)
+        with self._lock:
+            cached = self._files.get(path)
+            if cached and cached[0] == key:
+                return cached[1]
+        with open(path, "rb") as source:
+            body = gzip.compress(source.read(), compresslevel=6, mtime=0)
+        with self._lock:
+            self._files[path] = (key, body)
+        return body
 
 
 class SiteHandler(http.server.SimpleHTTPRequestHandler):
+    compressed = CompressedFiles()
+
     def list_directory(self, path):
         # A folder without index.html is not a page of the site.
         self.send_error(404, "Not found")
@@ -17,16 +48,37 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
 
     def send_head(self):
         try:
+            path = self.translate_path(self.path)
+            if os.path.isdir(path):
+                if not self.path.split("?")[0].endswith("/"):
+                    return super().send_head()  # the redirect to the folder's slash
+                path = os.path.join(path, "index.html")
+            if self._takes_gzip() and os.path.isfile(path) and os.path.splitext(path)[1] not in INCOMPRESSIBLE:
+                return self._send_compressed(path)
             return super().send_head()
         except ValueError:
             # A path the file system cannot name (an encoded NUL byte).
             self.send_error(400, "Bad request")
             return None
 
+    def _takes_gzip(self):
+        accepted = self.headers.get("Accept-Encoding", "")
+        return any(part.split(";")[0].strip() == "gzip" for part in accepted.split(","))
+
+    def _send_compressed(self, path):
+        body = self.compressed.get(path)
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Vary", "Accept-Encoding")
+        self.end_headers()
+        return io.BytesIO(body)
+
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--port", type=int, default=8000)
+    parser.add_argument("--port", type=int, default=8000)  # also --port=N
     parser.add_argument("site")
     options = parser.parse_args()
     handler = functools.partial(SiteHandler, directory=options.site)

@@ -49,14 +49,14 @@ async function startServer(site, port) {
 }
 
 // The raw answer to a request line, as a browser or a probe would send it.
-function request(port, target) {
+function request(port, target, headers = '') {
     return new Promise((resolve, reject) => {
         const socket = net.connect(port, '127.0.0.1', () => {
-            socket.write(`GET ${target} HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n`);
+            socket.write(`GET ${target} HTTP/1.0\r\nHost: 127.0.0.1\r\n${headers}\r\n`);
         });
-        let answer = '';
-        socket.on('data', (chunk) => { answer += chunk; });
-        socket.on('end', () => resolve(answer));
+        const chunks = [];
+        socket.on('data', (chunk) => { chunks.push(chunk); });
+        socket.on('end', () => resolve(Buffer.concat(chunks).toString('latin1')));
         socket.on('error', reject);
     });
 }
@@ -85,6 +85,33 @@ test('files are served, folders never listed, odd paths answered', async () => {
         assert.doesNotMatch(running.err(), /Traceback/);
     } finally {
         running.server.kill('SIGINT');
+        fs.rmSync(site, { recursive: true, force: true });
+    }
+});
+
+test('a browser that takes gzip gets every file but pictures compressed, the same bytes inside', async () => {
+    const site = smallSite();
+    const source = 'const x = 1;\n'.repeat(2000);
+    fs.writeFileSync(path.join(site, 'player.js'), source);
+    fs.writeFileSync(path.join(site, 'favicon.png'), 'png bytes');
+    const port = await freePort();
+    // --port=N, as the program's own options are written.
+    const server = spawn('python3', [script, `--port=${port}`, site], { stdio: ['ignore', 'pipe', 'pipe'] });
+    await new Promise((resolve) => server.stdout.once('data', resolve));
+    try {
+        const gzipped = await request(port, '/player.js', 'Accept-Encoding: gzip, deflate\r\n');
+        assert.match(gzipped, /^HTTP\/1\.0 200 /);
+        assert.match(gzipped, /\r\nContent-Encoding: gzip\r\n/);
+        const body = Buffer.from(gzipped.slice(gzipped.indexOf('\r\n\r\n') + 4), 'latin1');
+        assert.ok(body.length < source.length / 10, `${body.length} bytes`);
+        assert.strictEqual(require('node:zlib').gunzipSync(body).toString(), source);
+        // The page itself, by its folder's name.
+        assert.match(await request(port, '/', 'Accept-Encoding: gzip\r\n'), /Content-Encoding: gzip/);
+        // Without the header, or for a picture, the file as it is.
+        assert.match(await request(port, '/player.js'), /^HTTP\/1\.0 200 [^]*const x = 1;\n$/);
+        assert.doesNotMatch(await request(port, '/favicon.png', 'Accept-Encoding: gzip\r\n'), /Content-Encoding/);
+    } finally {
+        server.kill('SIGINT');
         fs.rmSync(site, { recursive: true, force: true });
     }
 });
