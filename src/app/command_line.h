@@ -34,6 +34,7 @@ struct CommandLine {
     int videoHeight = 0;
     VideoQuality quality = VideoQuality::kGood;  // --quality fast|good|best
     int scene = -1;           // --scene N: start at scene N (0 the intro); -1: not given
+    int lastScene = -1;       // --scene N-M: the last scene shown, M; -1: to the end (or --to)
     int fromFrame = -1;       // --from F: first frame shown; -1: not given
     int toFrame = -1;         // --to F: last frame shown, inclusive; -1: not given
     bool loop = false;        // --loop: from the first frame again after the last, until quit
