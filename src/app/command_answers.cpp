@@ -1,5 +1,6 @@
 #include "app/command_answers.h"
 
+#include "app/sound_volume.h"
 #include "app/timeline.h"
 #include "platform/handheld/gx.h"
 #include "platform/handheld/sound_mixer.h"
@@ -15,6 +16,10 @@ bool AnswerPlayerCommands(PlayerControls& player, int shownFrame)
             break;
         case PlayerCommandKind::kToggleMute:
             MuteSoundMix(!SoundMixMuted());
+            break;
+        case PlayerCommandKind::kVolumeDown:
+        case PlayerCommandKind::kVolumeUp:
+            ChangeVolume(command.kind == PlayerCommandKind::kVolumeUp ? kVolumeStep : -kVolumeStep);
             break;
         case PlayerCommandKind::kScreenshot:
             SaveScreenshot(DisplaySurface(), shownFrame);

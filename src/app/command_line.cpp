@@ -150,6 +150,16 @@ const OptionEntry kOptions[] = {
      }},
     {"--mute", 0, nullptr, "open no sound device (with --record: a video without sound)",
      [](ParseState& s, const std::string&) { s.options().mute = true; return std::string(); }},
+    {"--volume", 0, "N",
+     "play the music at N % of its full loudness (0 to 100, default 100; / and * change it while playing); "
+     "never applies to a --record video or --audio",
+     [](ParseState& s, const std::string& v) {
+         long volume = 0;
+         std::string error = ReadWholeNumber("--volume", v, 0, 100, "a whole number from 0 to 100", volume);
+         if (error.empty())
+             s.options().volume = static_cast<int>(volume);
+         return error;
+     }},
     {"--root", 0, "DIR",
      "device root holding \"My Documents/Data/\" (default: the data installed beside the program)",
      [](ParseState& s, const std::string& v) { return NonEmpty("--root", "directory", v, s.options().root); }},
@@ -345,7 +355,7 @@ ParsedCommandLine CheckCombinations(ParseState& state)
         return Fail("--json applies to the --bench report; use --bench --json");
     if (options.bench) {
         for (const char* name : {"--window", "--fullscreen", "--scale", "--frames", "--checksums", "--exit-after", "--record", "--audio",
-                                 "--size", "--quality", "--scene", "--from", "--to", "--loop"}) {
+                                 "--size", "--quality", "--scene", "--from", "--to", "--loop", "--volume"}) {
             // The remaster's bench is timed at a size of the user's choosing.
             if (state.Given(name) && !(options.remaster && std::string(name) == "--size"))
                 return Fail(std::string("--bench times the whole headless run; it cannot be combined with ") + name);
@@ -390,6 +400,14 @@ ParsedCommandLine CheckCombinations(ParseState& state)
         return Fail(std::string(recordOption) + " runs headless; it cannot be combined with --fullscreen");
     if (options.window && records)
         return Fail(std::string(recordOption) + " runs headless; it cannot be combined with --window");
+    // Files keep the music exactly; only a device plays it quieter.
+    if (state.Given("--volume") && records)
+        return Fail(std::string(recordOption) + " keeps the music as it is; --volume applies to a played run");
+    if (state.Given("--volume") && options.RunsHeadless())
+        return Fail("--volume applies to the sound a played run opens; it cannot be combined with " +
+                    std::string(HeadlessBecauseOf(options)));
+    if (state.Given("--volume") && options.mute)
+        return Fail("--volume and --mute cannot be combined: --mute opens no sound device");
     // A silent video is fine; a soundtrack without its music is nothing.
     if (options.mute && !options.audioPath.empty())
         return Fail("--audio always has the music; it cannot be combined with --mute");

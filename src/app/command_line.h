@@ -19,6 +19,7 @@ struct CommandLine {
     int scale = 3;            // --scale N: whole-number window or video scale
     bool scaleGiven = false;  // a window without --scale takes the largest factor that fits
     bool mute = false;        // --mute: no sound device
+    int volume = 100;         // --volume N: the played music's loudness in percent
     std::string root;         // --root DIR: device root; empty keeps the build's data
     bool headless = false;    // --headless: no window, no sound device, virtual clock
     std::string framesDir;    // --frames DIR: one PNG per presented frame; empty: none

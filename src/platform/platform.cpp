@@ -110,6 +110,12 @@ PlatformStartupResult PlatformStartup(const PlatformOptions& options)
     }
     UseBackend(backend.get());
     InstallExitSignals();
+    // Only what a device plays is turned down: headless, the mix is a file's.
+    if (!run.headless) {
+        SetSoundVolume(run.volume);
+        if (!run.mute)
+            PlatformInfo("sound: volume %d %%", SoundVolume());
+    }
 
     if (!StartRecording(recording, &error)) {
         BackToDefaults();

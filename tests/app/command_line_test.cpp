@@ -51,6 +51,12 @@ TEST(CommandLine, EveryOptionReachesItsField)
     EXPECT_FALSE(full.options.window);
     EXPECT_TRUE(full.options.trace);
     EXPECT_FALSE(full.options.scaleGiven) << "the window then fits the screen";
+    EXPECT_EQ(full.options.volume, 100);
+
+    // The volume of a played run, window or full screen, watched outputs too.
+    EXPECT_EQ(Parse({"--volume", "0"}).options.volume, 0);
+    EXPECT_EQ(Parse({"--window", "--volume=100"}).options.volume, 100);
+    EXPECT_EQ(Parse({"--window", "--checksums", "--volume", "35"}).options.volume, 35);
 
     ParsedCommandLine inlineForm = Parse({"--headless", "--exit-after=0", "--frames=dir with space"});
     ASSERT_EQ(inlineForm.action, CommandLineAction::kRun) << inlineForm.error;
@@ -322,6 +328,15 @@ TEST(CommandLine, BadCommandLinesGiveOneLineNamingTheProblem)
         {{"--bench", "--remaster", "--frames", "out"}, "--frames"},
         {{"--bench", "--remaster", "--scene", "3"}, "--scene"},
         {{"--trace=1"}, "--trace"},
+        {{"--volume", "101"}, "--volume: 101 is out of range (0 to 100)"},
+        {{"--volume", "50%"}, "'50%'"},
+        {{"--volume", "5", "--volume", "6"}, "given twice"},
+        {{"--record", "a.mp4", "--volume", "50"}, "--record keeps the music as it is; --volume applies to a played run"},
+        {{"--audio", "a.wav", "--volume", "50"}, "--audio keeps the music as it is"},
+        {{"--checksums", "--volume", "50"}, "cannot be combined with --checksums"},
+        {{"--headless", "--volume", "50"}, "cannot be combined with --headless"},
+        {{"--mute", "--volume", "50"}, "--mute opens no sound device"},
+        {{"--bench", "--volume", "50"}, "cannot be combined with --volume"},
         // Control characters are shown as '?': one line, no terminal escapes.
         {{"--scale", "1\n2"}, "'1?2'"},
         {{"--bo\x1b[2Jgus"}, "'--bo?[2Jgus'"},
@@ -439,7 +454,7 @@ TEST(CommandLine, HelpListsEveryAcceptedOption)
     const std::string usage = UsageText();
     for (const char* option : {"--window", "--fullscreen", "--trace", "--scale", "--mute", "--root", "--headless", "--frames",
                                "--checksums", "--exit-after", "--verbose", "--record", "--size", "--quality", "--audio", "--bench", "--scene", "--from", "--to", "--loop",
-                               "--json", "-h, --help", "-V, --version"})
+                               "--volume", "--json", "-h, --help", "-V, --version"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     for (const char* key : {"Space", "F11", "Alt+Enter", "F12", "Escape", "double click", "Page Down", "Home"})
         EXPECT_NE(usage.find(key), std::string::npos) << key;
