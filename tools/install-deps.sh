@@ -7,9 +7,9 @@ VELMORA_PACKAGES=(build-essential cmake ninja-build pkg-config git
 # Only ./test needs these: the fuzz targets are built with clang's libFuzzer,
 # and the player is tested on a real X server (Xvfb, bare and with openbox)
 # with real key events (xdotool), screenshots (xwd) and window facts
-# (xwininfo, xprop).
+# (xwininfo, xprop; the shown cursor through XFixes).
 VELMORA_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-VELMORA_TEST_PACKAGES=(xvfb openbox xdotool x11-apps x11-utils)
+VELMORA_TEST_PACKAGES=(xvfb openbox xdotool x11-apps x11-utils libxfixes-dev)
 # Only ./run --web and ./test need these: the web build (emscripten, and
 # dpkg-dev to unpack the libraries' Debian sources), its server and the
 # browser its tests drive. Node and npm come with emscripten unless present.

@@ -1,5 +1,6 @@
 #include "app/command_answers.h"
 
+#include "app/sound_volume.h"
 #include "app/timeline.h"
 #include "platform/base/log.h"
 #include "platform/handheld/gx.h"
@@ -20,6 +21,10 @@ bool AnswerPlayerCommands(PlayerControls& player, int shownFrame)
             PlatformInfo("sound: %s", muted ? "muted; the music goes on unheard" : "heard again");
             break;
         }
+        case PlayerCommandKind::kVolumeDown:
+        case PlayerCommandKind::kVolumeUp:
+            ChangeVolume(command.kind == PlayerCommandKind::kVolumeUp ? kVolumeStep : -kVolumeStep);
+            break;
         case PlayerCommandKind::kScreenshot:
             SaveScreenshot(DisplaySurface(), shownFrame);
             break;

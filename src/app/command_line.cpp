@@ -100,6 +100,25 @@ std::string ReadFrame(const char* name, const std::string& text, int& frame)
     return error;
 }
 
+// --scene: "N" starts at scene N; "N-M" is scenes N to M, both included.
+std::string ReadSceneRange(const std::string& text, int& first, int& last)
+{
+    const std::string expected = "0 (the intro) or a scene from 1 to " + std::to_string(kSceneCount) + ", or a range such as 5-6";
+    const size_t dash = text.find('-');
+    long from = 0, to = -1;
+    std::string error = ReadWholeNumber("--scene", text.substr(0, dash), 0, kSceneCount, expected, from);
+    if (error.empty() && dash != std::string::npos)
+        error = ReadWholeNumber("--scene", text.substr(dash + 1), 0, kSceneCount, expected, to);
+    if (!error.empty())
+        return dash == std::string::npos ? error : error + " in '" + text + "'";
+    if (dash != std::string::npos && to < from)
+        return "--scene " + text + ": scene " + std::to_string(to) + " comes before scene " + std::to_string(from) +
+               "; give the first scene first";
+    first = static_cast<int>(from);
+    last = static_cast<int>(to);
+    return "";
+}
+
 std::string NonEmpty(const char* name, const char* what, const std::string& value, std::string& field)
 {
     if (value.empty())
@@ -131,6 +150,16 @@ const OptionEntry kOptions[] = {
      }},
     {"--mute", 0, nullptr, "open no sound device (with --record: a video without sound)",
      [](ParseState& s, const std::string&) { s.options().mute = true; return std::string(); }},
+    {"--volume", 0, "N",
+     "play the music at N % of its full loudness (0 to 100, default 100; / and * change it while playing); "
+     "never applies to a --record video or --audio",
+     [](ParseState& s, const std::string& v) {
+         long volume = 0;
+         std::string error = ReadWholeNumber("--volume", v, 0, 100, "a whole number from 0 to 100", volume);
+         if (error.empty())
+             s.options().volume = static_cast<int>(volume);
+         return error;
+     }},
     {"--root", 0, "DIR",
      "device root holding \"My Documents/Data/\" (default: the data installed beside the program)",
      [](ParseState& s, const std::string& v) { return NonEmpty("--root", "directory", v, s.options().root); }},
@@ -148,15 +177,9 @@ const OptionEntry kOptions[] = {
          return ReadWholeNumber("--exit-after", v, 0, INT_MAX, "a whole number of frames (0 or more)",
                                 s.options().exitAfter);
      }},
-    {"--scene", 0, "N", "start at scene N (1 to 8; 0 the intro)",
-     [](ParseState& s, const std::string& v) {
-         long scene = 0;
-         std::string error = ReadWholeNumber("--scene", v, 0, kSceneCount,
-                                             "0 (the intro) or a scene from 1 to " + std::to_string(kSceneCount), scene);
-         if (error.empty())
-             s.options().scene = static_cast<int>(scene);
-         return error;
-     }},
+    {"--scene", 0, "N[-M]",
+     "start at scene N (1 to 8; 0 the intro); N-M shows scenes N to M alone (5-5 is scene 5 alone)",
+     [](ParseState& s, const std::string& v) { return ReadSceneRange(v, s.options().scene, s.options().lastScene); }},
     {"--from", 0, "F",
      "show frames from F on (0 to 418); each frame shown is the frame of a whole run, with its number and music",
      [](ParseState& s, const std::string& v) { return ReadFrame("--from", v, s.options().fromFrame); }},
@@ -332,7 +355,7 @@ ParsedCommandLine CheckCombinations(ParseState& state)
         return Fail("--json applies to the --bench report; use --bench --json");
     if (options.bench) {
         for (const char* name : {"--window", "--fullscreen", "--scale", "--frames", "--checksums", "--exit-after", "--record", "--audio",
-                                 "--size", "--quality", "--scene", "--from", "--to", "--loop"}) {
+                                 "--size", "--quality", "--scene", "--from", "--to", "--loop", "--volume"}) {
             // The remaster's bench is timed at a size of the user's choosing.
             if (state.Given(name) && !(options.remaster && std::string(name) == "--size"))
                 return Fail(std::string("--bench times the whole headless run; it cannot be combined with ") + name);
@@ -356,6 +379,9 @@ ParsedCommandLine CheckCombinations(ParseState& state)
         return Fail("--scale keeps the whole 4:3 surface of the exact picture; a --remaster video takes --size");
     if (options.scene >= 0 && options.fromFrame >= 0)
         return Fail("--scene and --from both choose the first frame; give one of them");
+    if (options.lastScene >= 0 && options.toFrame >= 0)
+        return Fail("--scene " + std::to_string(options.scene) + "-" + std::to_string(options.lastScene) +
+                    " and --to both choose the last frame; give one of them");
     if (options.FirstFrame() > options.LastFrame())
         return Fail("--to " + std::to_string(options.LastFrame()) + " lies before the first frame " +
                     std::to_string(options.FirstFrame()));
@@ -374,6 +400,14 @@ ParsedCommandLine CheckCombinations(ParseState& state)
         return Fail(std::string(recordOption) + " runs headless; it cannot be combined with --fullscreen");
     if (options.window && records)
         return Fail(std::string(recordOption) + " runs headless; it cannot be combined with --window");
+    // Files keep the music exactly; only a device plays it quieter.
+    if (state.Given("--volume") && records)
+        return Fail(std::string(recordOption) + " keeps the music as it is; --volume applies to a played run");
+    if (state.Given("--volume") && options.RunsHeadless())
+        return Fail("--volume applies to the sound a played run opens; it cannot be combined with " +
+                    std::string(HeadlessBecauseOf(options)));
+    if (state.Given("--volume") && options.mute)
+        return Fail("--volume and --mute cannot be combined: --mute opens no sound device");
     // A silent video is fine; a soundtrack without its music is nothing.
     if (options.mute && !options.audioPath.empty())
         return Fail("--audio always has the music; it cannot be combined with --mute");
@@ -449,7 +483,12 @@ int CommandLine::FirstFrame() const
     return fromFrame >= 0 ? fromFrame : 0;
 }
 
-int CommandLine::LastFrame() const { return toFrame >= 0 ? toFrame : kDemoFrames - 1; }
+int CommandLine::LastFrame() const
+{
+    if (lastScene >= 0)
+        return ChapterStartFrame(lastScene + 1) - 1;  // the last scene's "next" starts at kDemoFrames
+    return toFrame >= 0 ? toFrame : kDemoFrames - 1;
+}
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv)
 {

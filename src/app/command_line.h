@@ -19,6 +19,7 @@ struct CommandLine {
     int scale = 3;            // --scale N: whole-number window or video scale
     bool scaleGiven = false;  // a window without --scale takes the largest factor that fits
     bool mute = false;        // --mute: no sound device
+    int volume = 100;         // --volume N: the played music's loudness in percent
     std::string root;         // --root DIR: device root; empty keeps the build's data
     bool headless = false;    // --headless: no window, no sound device, virtual clock
     std::string framesDir;    // --frames DIR: one PNG per presented frame; empty: none
@@ -34,6 +35,7 @@ struct CommandLine {
     int videoHeight = 0;
     VideoQuality quality = VideoQuality::kGood;  // --quality fast|good|best
     int scene = -1;           // --scene N: start at scene N (0 the intro); -1: not given
+    int lastScene = -1;       // --scene N-M: the last scene shown, M; -1: to the end (or --to)
     int fromFrame = -1;       // --from F: first frame shown; -1: not given
     int toFrame = -1;         // --to F: last frame shown, inclusive; -1: not given
     bool loop = false;        // --loop: from the first frame again after the last, until quit

@@ -11,6 +11,7 @@
 #include "app/playback.h"
 #include "app/remaster_show.h"
 #include "app/seek_target.h"
+#include "app/window_title.h"
 #include "assets/logo_image.h"
 #include "assets/shade_table.h"
 #include "assets/texture.h"
@@ -50,6 +51,7 @@ bool Show(int frame, int64_t shownFromUs, RemasterShow* remaster, const FrameWat
     const bool remastered = remaster && remaster->Show(frame, shownFromUs);
     if (!remastered)
         ShowFrame(frame, shownFromUs);
+    TitleWindowForFrame(frame);
     if (watcher)
         watcher();
     return remastered;

@@ -84,3 +84,4 @@ constexpr double FadeLevelBetween(int frame, double fraction)
 static_assert(FrameTimeMs(kDemoFrames) == 76191);
 static_assert(TimelinePointAt(FrameTimeMs(200) * 1000).frame == 200 && TimelinePointAt(FrameTimeMs(200) * 1000 + 109000).fraction == 0.5);
 static_assert(ChapterStartFrame(4) == 244 && ChapterOfFrame(243) == 3 && ChapterOfFrame(418) == 8);
+static_assert(ChapterStartFrame(kSceneCount + 1) == kDemoFrames);

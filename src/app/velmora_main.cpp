@@ -82,6 +82,7 @@ PlatformOptions ToPlatformOptions(const CommandLine& options)
     platform.scale = options.scale;
     platform.windowScale = options.scaleGiven ? options.scale : 0;
     platform.mute = options.mute;
+    platform.volume = options.volume;
     platform.verbose = options.verbose;
     platform.trace = options.trace;
     platform.frames = {options.framesDir, options.checksums, static_cast<int>(options.exitAfter)};

@@ -13,6 +13,7 @@
 #include "platform/base/log.h"
 #include "platform/base/player_commands.h"
 #include "platform/handheld/backend_slot.h"
+#include "platform/handheld/device_files.h"
 #include "platform/handheld/picture.h"
 #include "platform/handheld/sound_mixer.h"
 #include "platform/output/frame_output.h"
@@ -50,6 +51,7 @@ std::unique_ptr<PlatformBackend> OpenBackend(const PlatformOptions& options, std
     sdl.window = options.window;
     sdl.scale = options.windowScale;
     sdl.mute = options.mute;
+    sdl.iconPath = ProgramFilePath(kWindowIconFile);
     return OpenSdlBackend(sdl, error);
 #endif
 }
@@ -108,6 +110,12 @@ PlatformStartupResult PlatformStartup(const PlatformOptions& options)
     }
     UseBackend(backend.get());
     InstallExitSignals();
+    // Only what a device plays is turned down: headless, the mix is a file's.
+    if (!run.headless) {
+        SetSoundVolume(run.volume);
+        if (!run.mute)
+            PlatformInfo("sound: volume %d %%", SoundVolume());
+    }
 
     if (!StartRecording(recording, &error)) {
         BackToDefaults();

@@ -36,6 +36,7 @@ struct PlatformOptions {
     int scale = 3;           // --record video size factor over 320 x 240
     int windowScale = 0;     // window size factor over the 320 x 176 picture; 0: the largest that fits
     bool mute = false;       // follow the sound calls but open no audio device
+    int volume = 100;        // percent of the played music's loudness; never a recording's
     bool verbose = false;    // say on stderr what the layer chose and measured
     bool trace = false;      // also log each platform call on stderr
     FrameOutputOptions frames;  // PNG frames, checksums, --exit-after

@@ -51,6 +51,12 @@ TEST(CommandLine, EveryOptionReachesItsField)
     EXPECT_FALSE(full.options.window);
     EXPECT_TRUE(full.options.trace);
     EXPECT_FALSE(full.options.scaleGiven) << "the window then fits the screen";
+    EXPECT_EQ(full.options.volume, 100);
+
+    // The volume of a played run, window or full screen, watched outputs too.
+    EXPECT_EQ(Parse({"--volume", "0"}).options.volume, 0);
+    EXPECT_EQ(Parse({"--window", "--volume=100"}).options.volume, 100);
+    EXPECT_EQ(Parse({"--window", "--checksums", "--volume", "35"}).options.volume, 35);
 
     ParsedCommandLine inlineForm = Parse({"--headless", "--exit-after=0", "--frames=dir with space"});
     ASSERT_EQ(inlineForm.action, CommandLineAction::kRun) << inlineForm.error;
@@ -74,6 +80,14 @@ TEST(CommandLine, RangeOptionsChooseTheFirstAndLastFrame)
         {{"--from", "7", "--to", "7"}, 7, 7, false},
         {{"--to=300", "--loop"}, 0, 300, true},
         {{"--scene", "5", "--to", "313"}, 279, 313, false},
+        // A range of scenes ends with its last scene's last frame.
+        {{"--scene", "5-5"}, 279, 313, false},
+        {{"--scene=5-6"}, 279, 348, false},
+        {{"--scene", "0-0"}, 0, 138, false},
+        {{"--scene", "0-8"}, 0, 418, false},
+        {{"--scene", "8-8"}, 384, 418, false},
+        {{"--record", "a.mp4", "--scene", "1-2"}, 139, 208, false},
+        {{"--checksums", "--scene", "3-3", "--loop", "--exit-after", "70"}, 209, 243, true},
         {{"--record", "a.mp4", "--loop", "--exit-after", "50"}, 0, 418, true},
         // Headless loops end at --exit-after; a watched one when quit.
         {{"--checksums", "--loop", "--exit-after", "500"}, 0, 418, true},
@@ -272,6 +286,15 @@ TEST(CommandLine, BadCommandLinesGiveOneLineNamingTheProblem)
         {{"--from", "10", "--to", "9"}, "lies before"},
         {{"--scene", "4", "--to", "243"}, "lies before the first frame 244"},
         {{"--scene", "2", "--from", "5"}, "give one of them"},
+        {{"--scene", "6-5"}, "--scene 6-5: scene 5 comes before scene 6"},
+        {{"--scene", "5-9"}, "--scene: 9 is out of range (0 to 8)"},
+        {{"--scene", "5-"}, "in '5-'"},
+        {{"--scene", "-5"}, "in '-5'"},
+        {{"--scene", "5-6-7"}, "'6-7'"},
+        {{"--scene", "5..6"}, "'5..6'"},
+        {{"--scene", "5-5", "--to", "300"}, "--scene 5-5 and --to both choose the last frame"},
+        {{"--scene", "5-5", "--from", "290"}, "give one of them"},
+        {{"--bench", "--scene", "3-4"}, "--scene"},
         {{"--loop=1"}, "--loop"},
         {{"--bench", "--scene", "3"}, "--scene"},
         {{"--bench", "--loop"}, "--loop"},
@@ -305,6 +328,15 @@ TEST(CommandLine, BadCommandLinesGiveOneLineNamingTheProblem)
         {{"--bench", "--remaster", "--frames", "out"}, "--frames"},
         {{"--bench", "--remaster", "--scene", "3"}, "--scene"},
         {{"--trace=1"}, "--trace"},
+        {{"--volume", "101"}, "--volume: 101 is out of range (0 to 100)"},
+        {{"--volume", "50%"}, "'50%'"},
+        {{"--volume", "5", "--volume", "6"}, "given twice"},
+        {{"--record", "a.mp4", "--volume", "50"}, "--record keeps the music as it is; --volume applies to a played run"},
+        {{"--audio", "a.wav", "--volume", "50"}, "--audio keeps the music as it is"},
+        {{"--checksums", "--volume", "50"}, "cannot be combined with --checksums"},
+        {{"--headless", "--volume", "50"}, "cannot be combined with --headless"},
+        {{"--mute", "--volume", "50"}, "--mute opens no sound device"},
+        {{"--bench", "--volume", "50"}, "cannot be combined with --volume"},
         // Control characters are shown as '?': one line, no terminal escapes.
         {{"--scale", "1\n2"}, "'1?2'"},
         {{"--bo\x1b[2Jgus"}, "'--bo?[2Jgus'"},
@@ -422,7 +454,7 @@ TEST(CommandLine, HelpListsEveryAcceptedOption)
     const std::string usage = UsageText();
     for (const char* option : {"--window", "--fullscreen", "--trace", "--scale", "--mute", "--root", "--headless", "--frames",
                                "--checksums", "--exit-after", "--verbose", "--record", "--size", "--quality", "--audio", "--bench", "--scene", "--from", "--to", "--loop",
-                               "--json", "-h, --help", "-V, --version"})
+                               "--volume", "--json", "-h, --help", "-V, --version"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     for (const char* key : {"Space", "F11", "Alt+Enter", "F12", "Escape", "double click", "Page Down", "Home"})
         EXPECT_NE(usage.find(key), std::string::npos) << key;

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "support/binary_runner.h"
 #include "support/scratch_dir.h"
@@ -62,4 +64,107 @@ TEST(PlayerSound, TheLiveMixIsTheRecordingsMusicAt48000Hz)
     EXPECT_GT(both / std::sqrt(liveOnly * recordedOnly), 0.99999) << "correlation";
     // The music starts within a few device buffers of the device opening.
     EXPECT_LT(start - device.begin(), 2 * 48000 / 4) << "frames of silence before the music";
+}
+
+namespace {
+
+// What SDL's disk driver was given: interleaved stereo int16.
+std::vector<int16_t> DeviceSamples(const std::string& path)
+{
+    const std::string raw = ReadAll(path);
+    std::vector<int16_t> samples(raw.size() / 2);
+    std::copy(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(samples.size() * 2),
+              reinterpret_cast<char*>(samples.data()));
+    return samples;
+}
+
+std::string DiskAudio(const XDisplay& x, const std::string& file)
+{
+    return x.Environment() + " SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + Quote(file) + " " + XDisplay::kNoLeakCheck;
+}
+
+} // namespace
+
+// --volume scales what the device plays, on a loudness curve (50 % is an
+// eighth of the amplitude), and nothing else: the recording of the same
+// frames is the full music.
+TEST(PlayerSound, VolumeScalesThePlayedMixOnly)
+{
+    XDisplay x(640, 480, XDisplay::Manager::kNone);
+    ASSERT_TRUE(x.ok()) << x.problem();
+    ScratchDir scratch("volume");
+    const Result recorded = RunVelmora({"--audio", scratch / "recorded.wav", "--exit-after", "30"});
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    SF_INFO info;
+    const std::vector<int16_t> music = ReadWav(scratch / "recorded.wav", &info);
+    // Aligned on the first sample past a level, which scaling by exactly 1/8
+    // maps onto the first past an eighth of it.
+    const auto recordedStart = std::find_if(music.begin(), music.end(), [](int16_t s) { return s >= 2000; });
+    ASSERT_GE(music.end() - recordedStart, 2 * 48000 * 2);
+
+    const std::string half = scratch / "half.raw";
+    const Result played =
+        RunVelmora({"--window", "--verbose", "--volume", "50", "--exit-after", "30"}, DiskAudio(x, half));
+    ASSERT_EQ(played.status, 0) << played.err;
+    EXPECT_NE(played.err.find("sound: volume 50 %"), std::string::npos) << played.err;
+    const std::vector<int16_t> device = DeviceSamples(half);
+    const auto start = std::find_if(device.begin(), device.end(), [](int16_t s) { return s >= 250; });
+    const size_t compared = 2 * 48000 * 2;
+    ASSERT_GE(static_cast<size_t>(device.end() - start), compared);
+    int worst = 0, loudest = 0;
+    for (size_t i = 0; i < compared; i++) {
+        const int expected = recordedStart[static_cast<std::ptrdiff_t>(i)] >> 3;
+        worst = std::max(worst, std::abs(start[static_cast<std::ptrdiff_t>(i)] - expected));
+        loudest = std::max(loudest, std::abs(int{start[static_cast<std::ptrdiff_t>(i)]}));
+    }
+    EXPECT_LE(worst, 1) << "an eighth of the recording's samples";
+    EXPECT_GT(loudest, 1000) << "the music is there, quieter";
+
+    const std::string none = scratch / "none.raw";
+    const Result silent = RunVelmora({"--window", "--volume", "0", "--exit-after", "30"}, DiskAudio(x, none));
+    ASSERT_EQ(silent.status, 0) << silent.err;
+    const std::vector<int16_t> nothing = DeviceSamples(none);
+    EXPECT_GT(nothing.size(), 48000u * 2) << "the device played the run";
+    EXPECT_TRUE(std::all_of(nothing.begin(), nothing.end(), [](int16_t s) { return s == 0; })) << "volume 0 is silence";
+}
+
+// The keys step the volume by 10 % within 0 to 100, say so with --verbose,
+// and the device hears it at once: turned to 0 the rest is silence.
+TEST(PlayerSound, VolumeKeysStepThePlayedMusic)
+{
+    XDisplay x(640, 480, XDisplay::Manager::kNone);
+    ASSERT_TRUE(x.ok()) << x.problem();
+    ScratchDir scratch("volume-keys");
+    const std::string file = scratch / "played.raw";
+    RunningVelmora run({"--window", "--verbose", "--volume", "20", "--from", "150"},
+                       {x.Environment(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file, XDisplay::kNoLeakCheck});
+    ASSERT_NE(x.WaitForWindow(10), 0u);
+    for (const char* key : {"Up", "KP_Multiply", "Down", "slash", "KP_Divide", "Down", "Down", "Up", "Down"}) {
+        x.Key(key);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    const size_t heardBefore = ReadAll(file).size() / 2;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    x.Key("q");
+    ASSERT_TRUE(WaitFor([&] { return run.Ended(); }, 10));
+    const Result result = run.Wait();
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> said;
+    for (const std::string& line : Lines(result.err))
+        if (line.find("sound: volume") != std::string::npos)
+            said.push_back(line.substr(line.find("sound: volume")));
+    const std::vector<std::string> expected = {"sound: volume 20 %", "sound: volume 30 %", "sound: volume 40 %",
+                                               "sound: volume 30 %", "sound: volume 20 %", "sound: volume 10 %",
+                                               "sound: volume 0 %",  "sound: volume 0 %",  "sound: volume 10 %",
+                                               "sound: volume 0 %"};
+    EXPECT_EQ(said, expected);
+    const std::vector<int16_t> device = DeviceSamples(file);
+    ASSERT_GT(device.size(), heardBefore + 48000);
+    EXPECT_TRUE(std::any_of(device.begin(), device.begin() + static_cast<std::ptrdiff_t>(heardBefore) / 2,
+                            [](int16_t s) { return s != 0; }))
+        << "heard at 20 %";
+    // A device buffer or two mixed before the last key may still follow.
+    EXPECT_TRUE(std::all_of(device.begin() + static_cast<std::ptrdiff_t>(heardBefore) + 48000 / 2, device.end(),
+                            [](int16_t s) { return s == 0; }))
+        << "silent once turned to 0";
 }

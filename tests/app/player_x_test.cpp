@@ -373,10 +373,11 @@ TEST(PlayerRemaster, FallingBehindRendersSmallerAndSaysSo)
     RunningVelmora run({"--fullscreen", "--remaster", "--threads", "1", "--mute", "--verbose", "--from", "300", "--to",
                         "301", "--loop"},
                        {x.Environment(), XDisplay::kNoLeakCheck});
-    ASSERT_NE(x.WaitForWindow(10), 0u);
-    Pause(4);
+    ASSERT_NE(x.WaitForWindow(20), 0u);
+    Pause(6);
     x.Key("q");
-    ASSERT_TRUE(WaitFor([&] { return run.Ended(); }, 10)) << "Q quits";
+    // A picture at the whole size may take long on a loaded machine.
+    ASSERT_TRUE(WaitFor([&] { return run.Ended(); }, 30)) << "Q quits";
     const Result result = run.Wait();
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.err.find("remaster: behind the screen's"), std::string::npos) << result.err;

@@ -70,6 +70,10 @@ TEST(Timeline, RangesShowExactlyTheirFramesOfTheStraightRun)
             << "--from " << first << " --to " << last;
     // A scene start and an end combine too.
     EXPECT_EQ(Checksums({"--scene", "5", "--to", "313"}), GoldenFrames(279, 313));
+    // A range of scenes: the intro alone, one scene, two across a scene change.
+    EXPECT_EQ(Checksums({"--scene", "0-0"}), GoldenFrames(0, 138));
+    EXPECT_EQ(Checksums({"--scene", "5-5"}), GoldenFrames(279, 313));
+    EXPECT_EQ(Checksums({"--scene", "7-8"}), GoldenFrames(349, 418));
 }
 
 TEST(Timeline, LoopPlaysTheStraightRunAgainAndAgain)
@@ -166,7 +170,7 @@ TEST(Timeline, RecordingOfOneSceneLastsItsThirtyFiveFrames)
         GTEST_SKIP() << "ffmpeg and ffprobe are needed (./test installs them)";
     ScratchDir dir;
     const std::string clip = (dir.path() / "scene5.mp4").string();
-    const Result run = RunVelmora({"--record", clip, "--scene", "5", "--to", "313", "--size", "320x176"});
+    const Result run = RunVelmora({"--record", clip, "--scene", "5-5", "--size", "320x176"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> durations = Lines(CaptureCommand(
         "ffprobe -v error -show_entries stream=codec_type,duration -of csv=p=0 " + Quote(clip)));

@@ -35,6 +35,7 @@ std::vector<std::string> ExpectedInstalledFiles()
         "share/man/man1/velmora-convert.1.gz",
         "share/man/man6/velmora.6.gz",
         "share/metainfo/velmora.metainfo.xml",
+        "share/velmora/velmora-icon.bmp",
     };
     for (const char* name : {"a1.tga", "a2.tga", "a1-large.tga", "a2-large.tga", "floor.raw", "floor.pal", "wall.raw", "wall.pal", "murmelin.xm"})
         files.push_back(std::string("share/velmora/My Documents/Data/") + name);

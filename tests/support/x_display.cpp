@@ -190,7 +190,7 @@ unsigned long XDisplay::WaitForWindow(double seconds) const
     unsigned long id = 0;
     WaitFor(
         [&] {
-            id = std::strtoul(Run("xdotool search --onlyvisible --name '^velmora$'").c_str(), nullptr, 10);
+            id = std::strtoul(Run("xdotool search --onlyvisible --name '^velmora( - .*)?$'").c_str(), nullptr, 10);
             return id != 0;
         },
         seconds);

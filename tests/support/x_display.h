@@ -46,7 +46,7 @@ public:
     // Sends one key press and release (xdotool key names: space, f, F11,
     // alt+Return, ...) to whatever has the focus.
     void Key(const std::string& keys) const;
-    // The id of the first mapped window named "velmora", waiting up to
+    // The id of the first mapped window named "velmora" (or "velmora - <part>"), waiting up to
     // `seconds`; 0 when none.
     unsigned long WaitForWindow(double seconds) const;
     // Ends the window manager and the server now, as a crash or a logout

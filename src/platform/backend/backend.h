@@ -35,6 +35,8 @@ public:
     // or when the machine shows nothing.
     virtual int RefreshRate() { return 0; }
     virtual void ShowWindow(bool show) = 0;
+    // The window's title, where there is one to name.
+    virtual void SetTitle(const std::string& /*title*/) {}
     // The shell's switch. Ignored when the run asked for a window (the
     // viewer's own toggle still works there).
     virtual void SetFullScreen(bool on) = 0;

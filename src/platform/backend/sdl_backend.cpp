@@ -31,6 +31,8 @@ constexpr uint32_t kSleepSliceMs = 4;
 // How long a window manager gets to carry out a full-screen switch before
 // the borderless fallback takes over, and to put a window's frame back.
 constexpr uint32_t kFullScreenSettleMs = 500;
+// A still mouse stops covering the picture after this long.
+constexpr uint32_t kCursorIdleMs = 2000;
 
 // The frame a window manager draws around the window; all 0 without one.
 struct FrameBorders {
@@ -125,6 +127,7 @@ public:
     bool DrawablePixelSize(int* width, int* height) override;
     int RefreshRate() override;
     void ShowWindow(bool show) override;
+    void SetTitle(const std::string& title) override;
     void SetFullScreen(bool on) override;
     void PumpEvents() override;
 
@@ -145,6 +148,9 @@ private:
     // renderer cannot make one.
     bool FitPictureTexture();
     void Act(const InputAction& action);
+    void SetIcon();
+    void ShowCursorFor(uint32_t now);
+    void HideIdleCursor();
     enum class Report { kQuietly, kShape };
     void SwitchFullScreen(bool on, Report report);
     void EnterFullScreen();
@@ -181,6 +187,9 @@ private:
     bool managed_ = false;          // a window manager frames the window
     FrameBorders placedBorders_;    // the frame the window was last placed with
     bool scaleWarned_ = false;
+    std::string title_ = "velmora";
+    bool cursorShown_ = true;
+    uint32_t lastMouseMoveMs_ = 0;
     int windowFactor_ = 1;
     SdlAudioDevice audio_;
 };
@@ -225,6 +234,8 @@ bool SdlBackend::Open(std::string* error)
         return false;
     }
     managed_ = X11WindowManagerRuns(window_);
+    SetIcon();
+    lastMouseMoveMs_ = RealMilliseconds();
     SDL_RendererInfo renderer = {};
     SDL_GetRendererInfo(renderer_, &renderer);
     const SDL_Rect screen = ScreenArea();
@@ -426,6 +437,45 @@ void SdlBackend::ShowWindow(bool show)
     ReportShape();
 }
 
+void SdlBackend::SetTitle(const std::string& title)
+{
+    if (title == title_)
+        return;
+    title_ = title;
+    SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+void SdlBackend::SetIcon()
+{
+    if (options_.iconPath.empty()) {
+        PlatformInfo("display: no window icon (the build makes it with the install files)");
+        return;
+    }
+    SDL_Surface* icon = SDL_LoadBMP(options_.iconPath.c_str());
+    if (!icon) {
+        PlatformWarn("cannot read the window icon %s: %s", options_.iconPath.c_str(), SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+}
+
+void SdlBackend::ShowCursorFor(uint32_t now)
+{
+    lastMouseMoveMs_ = now;
+    if (!cursorShown_)
+        SDL_ShowCursor(SDL_ENABLE);
+    cursorShown_ = true;
+}
+
+void SdlBackend::HideIdleCursor()
+{
+    if (cursorShown_ && RealMilliseconds() - lastMouseMoveMs_ >= kCursorIdleMs) {
+        SDL_ShowCursor(SDL_DISABLE);
+        cursorShown_ = false;
+    }
+}
+
 void SdlBackend::SetFullScreen(bool on)
 {
     if (!options_.window)
@@ -500,7 +550,6 @@ void SdlBackend::SwitchFullScreen(bool on, Report report)
     if (on == fullScreen_)
         return;
     fullScreen_ = on;
-    SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
     // A hidden window takes the switch when it is shown (ShowWindow):
     // without a window manager a switch made before that never happens.
     if (!shown_)
@@ -549,7 +598,11 @@ void SdlBackend::PumpEvents()
             Act(ActionForKey(event.key));
             break;
         case SDL_MOUSEBUTTONDOWN:
+            ShowCursorFor(RealMilliseconds());
             Act(ActionForClick(event.button));
+            break;
+        case SDL_MOUSEMOTION:
+            ShowCursorFor(RealMilliseconds());
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE)
@@ -562,6 +615,7 @@ void SdlBackend::PumpEvents()
             break;
         }
     }
+    HideIdleCursor();
     // A frame that arrives (or changes) after the window was placed: fit
     // again, so the window and its frame stay on the usable screen.
     if (shown_ && !fullScreen_ && Borders() != placedBorders_) {

@@ -13,6 +13,7 @@ struct SdlBackendOptions {
     bool window = false;  // start in a window instead of full screen
     int scale = 0;        // window size factor over the picture; 0: the largest that fits the screen
     bool mute = false;    // never open an audio device
+    std::string iconPath; // a BMP for the window's icon; none when empty or unreadable
 };
 
 // Opens SDL video and the window, still hidden. Null and *error set (one

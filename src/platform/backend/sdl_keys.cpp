@@ -20,6 +20,11 @@ std::string ControlKeyName(SDL_Keycode code)
         return "0";
     if (code >= SDLK_KP_1 && code <= SDLK_KP_9)
         return std::string(1, static_cast<char>('1' + (code - SDLK_KP_1)));
+    // The volume keys sit on the keypad ('*' has no key of its own elsewhere).
+    if (code == SDLK_KP_DIVIDE)
+        return "/";
+    if (code == SDLK_KP_MULTIPLY)
+        return "*";
     // SDL names a printable key by its character, letters in lower case.
     if (code >= ' ' && code < 127)
         return std::string(1, static_cast<char>(code));
@@ -33,6 +38,10 @@ std::string ControlKeyName(SDL_Keycode code)
         return "ArrowRight";
     case SDLK_LEFT:
         return "ArrowLeft";
+    case SDLK_UP:
+        return "ArrowUp";
+    case SDLK_DOWN:
+        return "ArrowDown";
     case SDLK_PAGEDOWN:
         return "PageDown";
     case SDLK_PAGEUP:

@@ -23,6 +23,7 @@ struct SoundCall {
         kSeekStream,       // handle, args: ms
         kPause,            // args: 1 paused, 0 playing (PauseSoundMix)
         kMute,             // args: 1 muted, 0 heard (MuteSoundMix)
+        kVolume,           // args: percent (SetSoundVolume)
     };
 
     Op op = Op::kClose;

@@ -17,6 +17,8 @@ enum class PlayerCommandKind {
     kStepForward,   // pause, and the next frame
     kStepBack,      // pause, and the frame before
     kToggleMute,    // the music unheard or heard; it keeps its place
+    kVolumeDown,    // the played music a step quieter
+    kVolumeUp,      // the played music a step louder
 };
 
 struct PlayerCommand {

@@ -47,6 +47,17 @@ std::vector<std::string> DefaultDeviceRootCandidates()
             (directory / VELMORA_BUILD_TREE_ROOT).lexically_normal().string()};
 }
 
+std::string ProgramFilePath(const std::string& name)
+{
+    for (const std::string& candidate : DefaultDeviceRootCandidates()) {
+        std::error_code error;
+        const fs::path path = fs::path(candidate) / name;
+        if (fs::is_regular_file(path, error))
+            return path.string();
+    }
+    return "";
+}
+
 std::string DefaultDeviceRoot()
 {
     const std::vector<std::string> candidates = DefaultDeviceRootCandidates();

@@ -24,3 +24,12 @@ std::vector<std::string> DefaultDeviceRootCandidates();
 // candidate when none does (so a message can name where it looked); "."
 // when there is no candidate at all. The default device root.
 std::string DefaultDeviceRoot();
+
+// The window's icon, made by the build from the program's own picture.
+inline constexpr const char* kWindowIconFile = "velmora-icon.bmp";
+
+// The program's own file `name` (its window icon) beside the default data
+// set, in the first candidate that holds it; empty when none does. Not
+// under --root: a data root of the user's choosing holds the handheld's
+// files only.
+std::string ProgramFilePath(const std::string& name);

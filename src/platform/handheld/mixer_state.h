@@ -4,10 +4,13 @@
 // the lock; nothing else of the layer sees it.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
 #include "platform/handheld/played_clock.h"
+
+#include "platform/handheld/sound_mixer.h"
 
 struct MusicModule;
 struct SoundStream;
@@ -23,6 +26,8 @@ struct MixerState {
     int deviceRate = 0;        // 0: no device pulls the mix
     bool paused = false;
     bool muted = false;
+    int volume = kFullVolume;  // percent; the played mix only
+    int32_t volumeGain = 65536; // the volume as a 16.16 factor on each sample
     // Everything the program loaded and has not freed, playing or not.
     std::vector<MusicModule*> modules;
     std::vector<SoundStream*> streams;

@@ -73,6 +73,13 @@ void ShellShowWindow(WindowHandle window, int showMode)
         ActiveBackend().ShowWindow(showMode != kShowHide);
 }
 
+void PlatformWindowTitle(const char* title)
+{
+    PlatformLog("PlatformWindowTitle(\"%s\")", Text(title));
+    if (title)
+        ActiveBackend().SetTitle(title);
+}
+
 void ShellUpdateWindow(WindowHandle window)
 {
     PlatformLog("ShellUpdateWindow(%s)", Role(window));

@@ -41,6 +41,9 @@ WindowHandle ShellCreateWindow(unsigned exStyle, const char* className, const ch
 WindowHandle ShellFindWindow(const char* className, const char* title);
 // Main window: show mode 0 hides it, any other shows it. Null is ignored.
 void ShellShowWindow(WindowHandle window, int showMode);
+// Not a handheld call: the main window's title from now on (a desktop
+// window's; nothing else shows one).
+void PlatformWindowTitle(const char* title);
 // Main window: presents the surface once. Null is ignored.
 void ShellUpdateWindow(WindowHandle window);
 // The full-screen switch: kShellHideTaskBar turns full screen on (the

@@ -319,6 +319,8 @@ void ShutdownSound()
     m.deviceRate = 0;
     m.paused = false;
     m.muted = false;
+    m.volume = kFullVolume;
+    m.volumeGain = 65536;
     m.played.Reset();
     ResetHandleNumbers();
 }

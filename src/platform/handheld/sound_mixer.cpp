@@ -1,6 +1,7 @@
 #include "platform/handheld/sound_mixer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/handheld/mixer_state.h"
 #include "platform/handheld/sound_forwarding.h"
@@ -45,6 +46,9 @@ void MixSound(int16_t* out, int frames)
         // Muted, the music is rendered all the same: it keeps its place.
         if (m.muted)
             std::fill(mix, mix + chunk * 2, 0);
+        else if (m.volume != kFullVolume)
+            for (int i = 0; i < chunk * 2; i++)
+                mix[i] = static_cast<int32_t>((int64_t{mix[i]} * m.volumeGain) >> 16);
         for (int i = 0; i < chunk * 2; i++)
             out[i] = static_cast<int16_t>(std::clamp(mix[i], -32768, 32767));
         out += chunk * 2;
@@ -89,6 +93,28 @@ bool SoundMixMuted()
     MixerState& m = Mixer();
     std::lock_guard<std::mutex> lock(m.lock);
     return m.muted;
+}
+
+void SetSoundVolume(int percent)
+{
+    percent = std::clamp(percent, 0, kFullVolume);
+    // Loudness is heard on a roughly logarithmic scale: a cubic curve gives
+    // even steps (50 % is about -18 dB), as common players do.
+    const double level = percent / static_cast<double>(kFullVolume);
+    const auto gain = static_cast<int32_t>(std::lround(level * level * level * 65536.0));
+    CatchUpSoundListener();
+    ForwardSoundCall(SoundCall::Op::kVolume, 0, percent);
+    MixerState& m = Mixer();
+    std::lock_guard<std::mutex> lock(m.lock);
+    m.volume = percent;
+    m.volumeGain = gain;
+}
+
+int SoundVolume()
+{
+    MixerState& m = Mixer();
+    std::lock_guard<std::mutex> lock(m.lock);
+    return m.volume;
 }
 
 bool StartPlayedClock()

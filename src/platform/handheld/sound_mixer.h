@@ -28,6 +28,14 @@ bool SoundMixPaused();
 void MuteSoundMix(bool muted);
 bool SoundMixMuted();
 
+// Called by the live player: the loudness of what the device plays, 0 to
+// kFullVolume percent (clamped). Full volume leaves the mix untouched, so
+// whatever records the mix (sound_listener.h) gets the music exactly: only
+// a played run is ever turned down.
+constexpr int kFullVolume = 100;
+void SetSoundVolume(int percent);
+int SoundVolume();
+
 // The audio device's clock, for the live player to follow: call
 // StartPlayedClock right after the music is started; from the next buffer
 // the device asks for, PlayedMicroseconds tells how much of the mix it has

@@ -72,6 +72,9 @@ void ReplaySoundCall(const SoundCall& call, int deviceRate)
     case Op::kMute:
         MuteSoundMix(call.args[0] != 0);
         break;
+    case Op::kVolume:
+        SetSoundVolume(call.args[0]);
+        break;
     }
 }
 

@@ -43,6 +43,12 @@ TEST(SdlKeys, EveryKeyMeansWhatTheHelpSays)
         {Key(SDLK_r), K::kCommand, C::kTogglePicture, 0},
         {Key(SDLK_m), K::kCommand, C::kToggleMute, 0},
         {Key(SDLK_m, KMOD_NONE, true), K::kNone, C::kTogglePause, 0},
+        // The volume: slash and the keypad's pair, the arrows; held, it keeps stepping.
+        {Key(SDLK_SLASH), K::kCommand, C::kVolumeDown, 0},
+        {Key(SDLK_KP_DIVIDE), K::kCommand, C::kVolumeDown, 0},
+        {Key(SDLK_DOWN, KMOD_NONE, true), K::kCommand, C::kVolumeDown, 0},
+        {Key(SDLK_KP_MULTIPLY), K::kCommand, C::kVolumeUp, 0},
+        {Key(SDLK_UP), K::kCommand, C::kVolumeUp, 0},
         {Key(SDLK_f, KMOD_LALT), K::kToggleFullScreen, C::kTogglePause, 0},
         {Key(SDLK_PERIOD), K::kCommand, C::kStepForward, 0},
         {Key(SDLK_COMMA), K::kCommand, C::kStepBack, 0},
