@@ -61,6 +61,8 @@ std::string DescribeExit(int status)
     return "status " + std::to_string(status);
 }
 
+bool ExitedCleanly(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
 ChildProcess::~ChildProcess()
 {
     CloseInput();

@@ -18,6 +18,9 @@ std::string FindProgram(const std::string& name);
 // "exit status 1", "killed by signal 9" for a waitpid status.
 std::string DescribeExit(int status);
 
+// Whether a status Wait gave is a clean exit with status 0.
+bool ExitedCleanly(int status);
+
 class ChildProcess {
 public:
     enum class Outcome { kOk, kFailed, kInterrupted };
@@ -60,4 +63,5 @@ private:
     pid_t pid_ = -1;
     int input_ = -1;
     int errorOutput_ = -1;
+    void* handle_ = nullptr;  // the process's handle, where the system has them
 };
