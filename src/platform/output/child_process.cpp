@@ -52,6 +52,12 @@ std::string FindProgram(const std::string& name)
     return "";
 }
 
+std::string ProgramNotFound(const std::string& name)
+{
+    return "the " + name + " program is not on PATH (install the " + name + " package, e.g. 'sudo apt-get install " +
+           name + "')";
+}
+
 std::string DescribeExit(int status)
 {
     if (WIFEXITED(status))

@@ -15,6 +15,9 @@
 // unset), or "" when no executable is found there.
 std::string FindProgram(const std::string& name);
 
+// Where FindProgram looked and how to get the program, for a message.
+std::string ProgramNotFound(const std::string& name);
+
 // "exit status 1", "killed by signal 9" for a waitpid status.
 std::string DescribeExit(int status);
 

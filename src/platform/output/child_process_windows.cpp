@@ -77,6 +77,11 @@ std::string FindProgram(const std::string& name)
     return "";
 }
 
+std::string ProgramNotFound(const std::string& name)
+{
+    return name + ".exe is neither beside velmora.exe nor on PATH (put one beside velmora.exe)";
+}
+
 std::string DescribeExit(int status) { return "exit status " + std::to_string(static_cast<unsigned>(status)); }
 
 bool ExitedCleanly(int status) { return status == 0; }

@@ -493,9 +493,7 @@ bool CheckRecording(const RecordingOptions& options, const std::string& framesDi
             return false;
         }
         if (FindProgram("ffmpeg").empty()) {
-            *error = "cannot record " + video +
-                     ": the ffmpeg program is not on PATH (install the ffmpeg package, e.g. "
-                     "'sudo apt-get install ffmpeg')";
+            *error = "cannot record " + video + ": " + ProgramNotFound("ffmpeg");
             return false;
         }
     }
