@@ -6,7 +6,7 @@
 #
 # A built library is kept outside the build tree, so a fresh clone (CI)
 # reuses it: <cache>/<target>/<package>_<version>-<key>/, the key a hash of
-# the toolchain, the recipe, this file and the keys of the libraries it is
+# the toolchain, the flags, the recipe and the keys of the libraries it is
 # built against. <cache> is $VELMORA_CACHE_DIR, else $XDG_CACHE_HOME/velmora,
 # else ~/.cache/velmora. Anything else is rebuilt, once, under a lock.
 #   velmora_target_libraries(<target> <package>...)   in dependency order
@@ -73,17 +73,22 @@ function(velmora_debian_fetch package into out_dir out_version)
   set(${out_version} "${version}" PARENT_SCOPE)
 endfunction()
 
-# What the libraries of one target have in common: the compiler and the way
-# this file builds them.
+# The flags every library is built with (below). Part of the key: change
+# them and every library is built again.
+set(VELMORA_LIBRARY_FLAGS -DCMAKE_BUILD_TYPE=Release
+  # Third-party code is built as its makers build it, without our warnings.
+  "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG -w" "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG -w"
+  -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_INSTALL_INCLUDEDIR=include -DBUILD_SHARED_LIBS=OFF)
+
+# What the libraries of one target have in common: the compiler, its
+# toolchain file and the flags.
 function(velmora_toolchain_key out_var)
   set(identity "${CMAKE_SYSTEM_NAME} ${CMAKE_SYSTEM_PROCESSOR} ${CMAKE_C_COMPILER} ${CMAKE_C_COMPILER_VERSION} "
-    "${CMAKE_CXX_COMPILER} ${CMAKE_CXX_COMPILER_VERSION}")
-  foreach(file IN ITEMS "${CMAKE_TOOLCHAIN_FILE}" "${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
-    if(file AND EXISTS "${file}")
-      file(SHA256 "${file}" hash)
-      string(APPEND identity " ${hash}")
-    endif()
-  endforeach()
+    "${CMAKE_CXX_COMPILER} ${CMAKE_CXX_COMPILER_VERSION} ${VELMORA_LIBRARY_FLAGS}")
+  if(CMAKE_TOOLCHAIN_FILE AND EXISTS "${CMAKE_TOOLCHAIN_FILE}")
+    file(SHA256 "${CMAKE_TOOLCHAIN_FILE}" hash)
+    string(APPEND identity " ${hash}")
+  endif()
   set(${out_var} "${identity}" PARENT_SCOPE)
 endfunction()
 
@@ -126,8 +131,10 @@ function(velmora_target_library target package)
   # A candidate that could not be fetched before was built as this version.
   if(EXISTS "${pin}")
     file(STRINGS "${pin}" pinned)
-    if(pinned MATCHES "^${version} (.+)$")
-      set(version "${CMAKE_MATCH_1}")
+    string(REPLACE " " ";" pinned "${pinned}")
+    list(GET pinned 0 asked)
+    if(asked STREQUAL version)
+      list(GET pinned 1 version)
     endif()
   endif()
   string(REPLACE ":" "_" entry "${package}_${version}-${key}")
@@ -151,13 +158,8 @@ function(velmora_target_library target package)
     string(TIMESTAMP started "%s")
     set(log "${work}/build.log")
     execute_process(
-      COMMAND ${CMAKE_COMMAND} -S "${library_project}" -B "${work}/build" -G Ninja
-        -DCMAKE_BUILD_TYPE=Release
-        # Third-party code is built as its makers build it, without our warnings.
-        "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG -w" "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG -w"
-        "-DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}" "-DCMAKE_INSTALL_PREFIX=${staging}"
-        -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_INSTALL_INCLUDEDIR=include -DBUILD_SHARED_LIBS=OFF
-        "-DSOURCE=${source}" ${dependency_options} ${library_options}
+      COMMAND ${CMAKE_COMMAND} -S "${library_project}" -B "${work}/build" -G Ninja ${VELMORA_LIBRARY_FLAGS}
+        "-DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}" "-DCMAKE_INSTALL_PREFIX=${staging}" "-DSOURCE=${source}" ${dependency_options} ${library_options}
       OUTPUT_FILE "${log}" ERROR_FILE "${log}" RESULT_VARIABLE failed)
     foreach(step IN ITEMS "--build;${work}/build;-j;2" "--install;${work}/build")
       if(NOT failed)

@@ -12,5 +12,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 find_program(VELMORA_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(VELMORA_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR "${VELMORA_WINE}")
+  # Quiet: Wine's own diagnostics are not the build's.
+  set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env WINEDEBUG=-all "${VELMORA_WINE}")
 endif()

@@ -30,24 +30,23 @@ wineboot -i >/dev/null 2>&1
 wineserver -p 60 2>/dev/null
 
 # The zip: exactly the release's files, the data set beside the programs.
-listed=$(unzip -Z1 "$zip" | sort)
-expected=$(printf '%s\n' "velmora-$version-win64/" "velmora-$version-win64/README.txt" \
-    "velmora-$version-win64/velmora.exe" "velmora-$version-win64/velmora-convert.exe" \
-    "velmora-$version-win64/My Documents/" "velmora-$version-win64/My Documents/Data/" \
-    "velmora-$version-win64/licences/" | sort)
-missing=""
-for file in "${expected[@]}" $(printf '%s\n' a1.tga a2.tga a1-large.tga a2-large.tga floor.raw floor.pal wall.raw \
-        wall.pal murmelin.xm | sed "s|^|velmora-$version-win64/My Documents/Data/|") \
-        $(printf '%s\n' zlib libpng1.6 libsndfile libopenmpt libsdl2 mingw-w64-x86-64-dev gcc-mingw-w64-base |
-            sed "s|.*|velmora-$version-win64/licences/&.txt|"); do
-    grep -qxF "$file" <<<"$listed" || missing+=" $file"
-done
-for file in $expected; do grep -qxF "$file" <<<"$listed" || missing+=" $file"; done
-extra=$(grep -v -E '(/|\.txt|\.exe|/My Documents/Data/[a-z0-9-]+\.(tga|raw|pal|xm))$' <<<"$listed")
-if [ -z "$missing" ] && [ -z "$extra" ] && ! grep -q '\.dll$' <<<"$listed"; then
-    pass "the zip holds the programs, the data set, README.txt and the licences, and no DLL"
+top=velmora-$version-win64
+{
+    printf '%s\n' "$top/" "$top/README.txt" "$top/velmora.exe" "$top/velmora-convert.exe" "$top/licences/" \
+        "$top/My Documents/" "$top/My Documents/Data/"
+    for file in a1.tga a2.tga a1-large.tga a2-large.tga floor.raw floor.pal wall.raw wall.pal murmelin.xm; do
+        echo "$top/My Documents/Data/$file"
+    done
+    for package in zlib libpng1.6 libsndfile libopenmpt libsdl2 mingw-w64-x86-64-dev gcc-mingw-w64-base; do
+        echo "$top/licences/$package.txt"
+    done
+    [ -f LICENSE ] && echo "$top/LICENSE.txt"
+} | sort >"$work/expected.txt"
+unzip -Z1 "$zip" | sort >"$work/listed.txt"
+if cmp -s "$work/expected.txt" "$work/listed.txt"; then
+    pass "the zip holds the programs, the data set beside them, README.txt and the licences, and no DLL"
 else
-    fail "the zip's contents" "missing:${missing:- none}; unexpected: ${extra:-none}"
+    fail "the zip's contents" "$(diff "$work/expected.txt" "$work/listed.txt" | grep '^[<>]' | head -5 | tr '\n' ' ')"
 fi
 readme_ok=1
 for needle in "Q, Escape" "--headless" "--record" "ffmpeg.exe" "licences"; do
@@ -103,7 +102,8 @@ damaged_case() {
     local linux_root="$work/damaged-linux" windows_root="$work/damaged ä"
     rm -rf "$linux_root" "$windows_root"
     for dir in "$linux_root" "$windows_root"; do
-        cp -r "$folder/My Documents" "$dir/" 2>/dev/null || { mkdir -p "$dir" && cp -r "$folder/My Documents" "$dir/"; }
+        mkdir -p "$dir"
+        cp -r "$folder/My Documents" "$dir/"
         local target="$dir/My Documents/Data/$file"
         case $how in
         truncated) truncate -s $(($(stat -c %s "$target") / 2)) "$target" ;;
@@ -152,11 +152,12 @@ done
 shown=0
 if [ -n "$window" ]; then
     sleep 10  # into the intro's overlays
-    # The window's pixels (the dump's tail, past its header) are not all black.
-    xwd -id "$window" -silent >"$work/window.xwd" 2>/dev/null &&
-        tail -c 200000 "$work/window.xwd" | tr -d '\000' | head -c 1 | grep -q . && shown=1
-    xdotool search --name '^velmora' windowactivate --sync key q 2>/dev/null ||
-        xdotool key --window "$window" q
+    # The screen's pixels (the dump's tail, past its header) are not all black.
+    xwd -root -silent >"$work/screen.xwd" 2>/dev/null
+    lit=$(tail -c 3000000 "$work/screen.xwd" | tr -d '\000' | wc -c)
+    [ "$lit" -gt 10000 ] && shown=1
+    # No window manager: focus it ourselves, then type as a user would.
+    xdotool windowfocus --sync "$window" key q 2>/dev/null
 fi
 for _ in $(seq 1 40); do kill -0 "$player" 2>/dev/null || break; sleep 0.5; done
 if kill -0 "$player" 2>/dev/null; then
