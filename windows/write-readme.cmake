@@ -1,4 +1,5 @@
 # Fills README.txt.in: @VERSION@ and @OPTIONS@ (velmora --help), CRLF lines.
+string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
 execute_process(COMMAND ${EMULATOR} ${PROGRAM} --help OUTPUT_VARIABLE OPTIONS RESULT_VARIABLE failed ERROR_QUIET)
 if(failed)
   message(FATAL_ERROR "velmora --help failed: ${failed}")
