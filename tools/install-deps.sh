@@ -14,6 +14,10 @@ VELMORA_TEST_PACKAGES=(xvfb openbox xdotool x11-apps x11-utils libxfixes-dev)
 # dpkg-dev to unpack the libraries' Debian sources), its server and the
 # browser its tests drive. Node and npm come with emscripten unless present.
 VELMORA_WEB_PACKAGES=(emscripten dpkg-dev python3 chromium)
+# Only ./test and the Windows release need these: Debian's mingw-w64 with
+# posix threads, Wine to run what it builds, and zip for the release.
+VELMORA_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+    binutils-mingw-w64-x86-64 wine64 dpkg-dev zip unzip)
 
 # How long to wait for another apt or dpkg (an unattended upgrade, a second
 # terminal) to finish before giving up.
@@ -82,17 +86,12 @@ velmora_as_root() {
     fi
 }
 
-# The web build: its packages, npm (this machine's Node may bring its own,
-# which Debian's npm package would conflict with), and deb-src entries so
-# that the build can fetch the libraries' Debian sources with apt-get source.
-velmora_install_web_deps() {
-    local extra=()
-    command -v node >/dev/null 2>&1 || extra+=(nodejs)
-    command -v npm >/dev/null 2>&1 || extra+=(npm)
-    velmora_install_deps "${VELMORA_WEB_PACKAGES[@]}" "${extra[@]}"
+# deb-src entries, so that the web and Windows builds can fetch the
+# libraries' Debian sources with apt-get source.
+velmora_install_deb_src() {
     if ! apt-get source --print-uris -qq libopenmpt >/dev/null 2>&1; then
         local list=/etc/apt/sources.list.d/velmora-deb-src.sources
-        echo "Adding deb-src entries for the web build's library sources ($list)"
+        echo "Adding deb-src entries for the libraries' sources ($list)"
         if [ -f /etc/apt/sources.list.d/debian.sources ]; then
             sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | velmora_as_root tee "$list" >/dev/null
         else
@@ -103,4 +102,20 @@ velmora_install_web_deps() {
         [ "$(id -u)" -eq 0 ] || sudo=sudo
         velmora_apt_get "$sudo" update -qq
     fi
+}
+
+# The web build: its packages, npm (this machine's Node may bring its own,
+# which Debian's npm package would conflict with), and deb-src entries.
+velmora_install_web_deps() {
+    local extra=()
+    command -v node >/dev/null 2>&1 || extra+=(nodejs)
+    command -v npm >/dev/null 2>&1 || extra+=(npm)
+    velmora_install_deps "${VELMORA_WEB_PACKAGES[@]}" "${extra[@]}"
+    velmora_install_deb_src
+}
+
+# The Windows build: mingw-w64, Wine, zip, and deb-src entries.
+velmora_install_windows_deps() {
+    velmora_install_deps "${VELMORA_WINDOWS_PACKAGES[@]}"
+    velmora_install_deb_src
 }

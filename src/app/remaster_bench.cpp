@@ -1,7 +1,5 @@
 #include "app/remaster_bench.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -14,6 +12,7 @@
 #include "app/timeline.h"
 #include "render/render_buffers.h"
 #include "scenes/scene_set.h"
+#include "platform/base/peak_memory.h"
 
 namespace {
 
@@ -46,13 +45,6 @@ Summary Summarise(const std::vector<Timed>& frames)
     s.meanMs /= s.frames;
     s.traces /= s.frames;
     return s;
-}
-
-double PeakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
 }
 
 std::string Format(const char* pattern, auto... values)

@@ -8,7 +8,7 @@
 #include <new>
 #include <system_error>
 
-#include <unistd.h>
+#include <cstdio>
 
 #include "app/app.h"
 #include "app/bench_report.h"
@@ -27,6 +27,7 @@
 #include "platform/output/recording.h"
 #include "platform/platform.h"
 #include "scenes/scene_set.h"
+#include "platform/base/host_files.h"
 
 namespace {
 
@@ -210,22 +211,22 @@ int Run(int argc, const char* const* argv)
 
     const CommandLine& options = parsed.options;
     // Checksums nobody can read would make a check run look passed.
-    if (options.checksums && StandardDescriptorWasClosed(STDOUT_FILENO))
+    if (options.checksums && StandardDescriptorWasClosed(1))
         return CannotSetUp("--checksums needs an open standard output");
     if (!options.root.empty())
         SetDeviceRoot(options.root);
     std::error_code error;
-    const bool isDirectory = std::filesystem::is_directory(DeviceRoot(), error);
+    const bool isDirectory = std::filesystem::is_directory(HostPath(DeviceRoot()), error);
     if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
         error.clear();  // simply not there: the kind of file is the answer
-    if (error || (isDirectory && access(DeviceRoot().c_str(), R_OK | X_OK) != 0)) {
+    if (error || (isDirectory && HostAccess(DeviceRoot(), R_OK | X_OK) != 0)) {
         // A loop or a folder we may not enter: say why rather than blame the kind of file.
         const std::string why = error ? error.message() : std::strerror(errno);
         return CannotSetUp(DataRootProblem(options, "cannot be used: " + why));
     }
     if (!isDirectory)
         return CannotSetUp(DataRootProblem(
-            options, std::filesystem::exists(DeviceRoot(), error) ? "is not a directory" : "does not exist"));
+            options, std::filesystem::exists(HostPath(DeviceRoot()), error) ? "is not a directory" : "does not exist"));
 
     // A size the machine cannot hold is refused before anything is written.
     if (const RemasterPlan remaster = ToPlayPlan(options).remaster;

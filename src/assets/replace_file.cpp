@@ -1,6 +1,5 @@
 #include "assets/replace_file.h"
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/base/replace_files.h"
+#include "platform/base/host_files.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ std::string Reason(const std::string& path, const char* what, int error)
 std::string WriteTemporary(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error)
 {
     std::string temp = TemporaryPatternBeside(path, ".tmp");
-    const int fd = mkstemp(temp.data());
+    const int fd = HostMakeTemporary(temp);
     if (fd < 0) {
         error = Reason(path, "cannot create a file beside it", errno);
         return {};
@@ -41,7 +41,7 @@ std::string WriteTemporary(const std::string& path, const std::vector<uint8_t>& 
     if (writeErrno == 0 && closed)
         return temp;
     error = Reason(path, "cannot write", writeErrno ? writeErrno : errno);
-    std::remove(temp.c_str());
+    HostUnlink(temp);
     return {};
 }
 
@@ -58,7 +58,7 @@ std::string WriteFilesReplacing(const std::vector<OutputFile>& files)
         }
         // Renaming over a device or a FIFO would replace the node itself.
         std::error_code ec;
-        const auto status = std::filesystem::status(path, ec);
+        const auto status = std::filesystem::status(HostPath(path), ec);
         if (std::filesystem::is_directory(status)) {
             error = path + ": is a directory";
             break;
@@ -79,6 +79,6 @@ std::string WriteFilesReplacing(const std::vector<OutputFile>& files)
         error = files[outcome.failed].first + ": cannot replace: " + outcome.reason;
     }
     for (const Replacement& r : replacements)
-        std::remove(r.temporary.c_str());
+        HostUnlink(r.temporary);
     return error;
 }

@@ -7,6 +7,7 @@
 #include "assets/replace_file.h"
 #include "assets/tga_header.h"
 #include "platform/base/replace_files.h"
+#include "platform/base/host_files.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ ConvertOutcome ConvertTgaToTexture(const std::string& tgaPath, const std::string
         return outcome;
     }
 
-    std::FILE* file = std::fopen(tgaPath.c_str(), "rb");
+    std::FILE* file = HostOpenStream(tgaPath, "rb");
     if (!file) {
         outcome.error = tgaPath + ": cannot open: " + std::strerror(errno);
         return outcome;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "primitives/direct_calls.h"
 #include "remaster/remaster_colour.h"
@@ -40,8 +41,12 @@ DVec OnTangentPlane(const DVec& origin, const DVec& dir, const DVec& point, cons
 // a parabola through its mantissa. The library's is a call per point.
 float RoughLog2(float x)
 {
-    const uint32_t bits = std::bit_cast<uint32_t>(x);
-    const float mantissa = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F800000u);  // 1 .. 2
+    // memcpy, not std::bit_cast: the page's C++ library has no bit_cast.
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const uint32_t mantissaBits = (bits & 0x007FFFFFu) | 0x3F800000u;
+    float mantissa;  // 1 .. 2
+    std::memcpy(&mantissa, &mantissaBits, sizeof mantissa);
     const float exponent = static_cast<float>(static_cast<int>(bits >> 23) - 127);
     return exponent + (mantissa - 1) * (1.694f - 0.347f * mantissa);
 }

@@ -7,6 +7,7 @@
 
 #include "assets/texture_converter.h"
 #include "platform/base/printable.h"
+#include "platform/base/program_arguments.h"
 #include "platform/base/standard_streams.h"
 
 namespace {
@@ -84,7 +85,8 @@ int main(int argc, char** argv)
 {
     KeepStandardDescriptorsOpen("velmora-convert");
     try {
-        return Convert(argc, argv);
+        ProgramArguments arguments(argc, argv);
+        return Convert(arguments.Count(), arguments.Values());
     } catch (const std::bad_alloc&) {
         std::fputs("velmora-convert: out of memory\n", stderr);
         return 1;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/backend/display_drivers.h"
 #include "platform/backend/display_fit.h"
 #include "platform/backend/library_chatter.h"
 #include "platform/backend/sdl_audio.h"
@@ -74,7 +75,7 @@ bool StartVideo(std::string* error)
     // Set but empty names nothing; SDL would still let it override the
     // driver chosen below and probe every driver it has.
     if (SDL_getenv("SDL_VIDEODRIVER") && !SetEnvironmentValue("SDL_VIDEODRIVER"))
-        unsetenv("SDL_VIDEODRIVER");
+        UnsetEnvironmentValue("SDL_VIDEODRIVER");
     if (SetEnvironmentValue("SDL_VIDEODRIVER")) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
             return true;
@@ -83,21 +84,7 @@ bool StartVideo(std::string* error)
         return false;
     }
     // Driver and the display it would reach; no driver where it cannot.
-    std::vector<std::pair<const char*, std::string>> tries;
-    if (SetEnvironmentValue("DISPLAY"))
-        tries.push_back({"x11", std::string("display \"") + SDL_getenv("DISPLAY") + "\""});
-    if (SetEnvironmentValue("WAYLAND_DISPLAY")) {
-        const std::string wayland = std::string("Wayland display \"") + SDL_getenv("WAYLAND_DISPLAY") + "\"";
-        // A socket name is looked up in the runtime directory; without one
-        // the library would only complain on stderr.
-        if (SDL_getenv("WAYLAND_DISPLAY")[0] != '/' && !SetEnvironmentValue("XDG_RUNTIME_DIR"))
-            tries.push_back({nullptr, wayland + " (XDG_RUNTIME_DIR is not set)"});
-        else
-            tries.push_back({"wayland", wayland});
-    }
-    // The console of a machine without a desktop.
-    if (tries.empty())
-        tries.push_back({"kmsdrm", std::string()});
+    const std::vector<std::pair<const char*, std::string>> tries = DisplayDrivers();
     std::string reasons;
     for (const auto& [driver, display] : tries) {
         if (driver) {

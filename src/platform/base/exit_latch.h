@@ -9,6 +9,13 @@
 // backends' sleep, and blocking waits that must give up on an exit.
 #pragma once
 
+#include <csignal>
+
+// Windows has no SIGPIPE; a closed stdout still ends a run by that name.
+#ifndef SIGPIPE
+#define SIGPIPE 13
+#endif
+
 void RequestExit();
 // As if `signal` had arrived: a terminating signal from the handlers;
 // SIGPIPE when stdout was found closed.

@@ -1,7 +1,6 @@
 #include "platform/base/replace_files.h"
+#include "platform/base/host_files.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,13 +18,13 @@ std::string KeepOldFile(const std::string& target, std::string* error)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = TemporaryPatternBeside(target, ".old");
-        const int fd = mkstemp(name.data());
+        const int fd = HostMakeTemporary(name);
         if (fd < 0)
             break;
         // mkstemp only picks the free name; link() needs it absent.
         close(fd);
-        unlink(name.c_str());
-        if (link(target.c_str(), name.c_str()) == 0)
+        HostUnlink(name);
+        if (HostLink(target, name) == 0)
             return name;
         if (errno != EEXIST)
             break;
@@ -38,14 +37,14 @@ std::string KeepOldFile(const std::string& target, std::string* error)
 std::string CheckTarget(const std::string& target)
 {
     struct stat info;
-    if (stat(target.c_str(), &info) == 0) {
+    if (HostStat(target, &info) == 0) {
         if (S_ISDIR(info.st_mode))
             return "it is a directory";
         if (!S_ISREG(info.st_mode))
             return "it exists and is not a regular file";
     }
     const std::string dir = DirectoryOf(target);
-    if (access(dir.c_str(), W_OK | X_OK) != 0)
+    if (HostAccess(dir, W_OK | X_OK) != 0)
         return "cannot write in " + dir + ": " + std::strerror(errno);
     return {};
 }
@@ -54,8 +53,8 @@ std::string CheckTarget(const std::string& target)
 
 std::string DirectoryOf(const std::string& path)
 {
-    const fs::path parent = fs::path(path).parent_path();
-    return parent.empty() ? "." : parent.string();
+    const fs::path parent = HostPath(path).parent_path();
+    return parent.empty() ? "." : HostName(parent);
 }
 
 unsigned NewOutputMode()
@@ -69,10 +68,8 @@ unsigned NewOutputMode()
 std::string TemporaryPatternBeside(const std::string& target, const std::string& tag)
 {
     const std::string dir = DirectoryOf(target);
-    std::string name = fs::path(target).filename().string();
-    long limit = pathconf(dir.c_str(), _PC_NAME_MAX);
-    if (limit <= 0)
-        limit = NAME_MAX;
+    std::string name = HostName(HostPath(target).filename());
+    const long limit = HostNameMax(dir);
     const std::string suffix = tag + "-XXXXXX";
     const long room = limit - 1 - static_cast<long>(suffix.size());
     if (room > 0 && static_cast<long>(name.size()) > room) {
@@ -88,13 +85,13 @@ std::string TemporaryPatternBeside(const std::string& target, const std::string&
 bool SameOutputFile(const std::string& a, const std::string& b)
 {
     std::error_code ec;
-    if (fs::equivalent(a, b, ec))
+    if (fs::equivalent(HostPath(a), HostPath(b), ec))
         return true;
     // Resolved up to the directory only: a symbolic link that leads nowhere
     // yet is replaced itself, so it is a name of its own.
     const auto entry = [](const std::string& path) {
         std::error_code ignored;
-        const fs::path whole = fs::absolute(path, ignored);
+        const fs::path whole = fs::absolute(HostPath(path), ignored);
         return fs::weakly_canonical(whole.parent_path(), ignored) / whole.filename();
     };
     return entry(a) == entry(b);
@@ -117,7 +114,7 @@ ReplaceOutcome ReplaceAllOrNothing(const std::vector<Replacement>& files)
             break;
         }
         struct stat info;
-        const bool exists = stat(target.c_str(), &info) == 0;
+        const bool exists = HostStat(target, &info) == 0;
         if (exists)
             modes[i] = info.st_mode & 07777;
         // The last rename is the last step: its old file needs no keeping.
@@ -128,8 +125,7 @@ ReplaceOutcome ReplaceAllOrNothing(const std::vector<Replacement>& files)
     size_t renamed = 0;
     for (; outcome.ok && renamed < files.size(); ++renamed) {
         const Replacement& file = files[renamed];
-        if (chmod(file.temporary.c_str(), modes[renamed]) != 0 ||
-            std::rename(file.temporary.c_str(), file.target.c_str()) != 0) {
+        if (HostSetPathMode(file.temporary, modes[renamed]) != 0 || HostRename(file.temporary, file.target) != 0) {
             fail(renamed, std::strerror(errno));
             break;
         }
@@ -137,13 +133,13 @@ ReplaceOutcome ReplaceAllOrNothing(const std::vector<Replacement>& files)
     if (!outcome.ok) {
         for (size_t i = 0; i < renamed; ++i) {
             if (kept[i].empty())
-                std::remove(files[i].target.c_str());
-            else if (std::rename(kept[i].c_str(), files[i].target.c_str()) != 0)
+                HostUnlink(files[i].target);
+            else if (HostRename(kept[i], files[i].target) != 0)
                 kept[i].clear();  // better the old file under its hidden name than lost
         }
     }
     for (const std::string& name : kept)
         if (!name.empty())
-            std::remove(name.c_str());
+            HostUnlink(name);
     return outcome;
 }

@@ -1,6 +1,6 @@
 #include "platform/base/standard_streams.h"
+#include "platform/base/host_files.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,10 +17,10 @@ bool closedAtStart[3] = {};
 void KeepStandardDescriptorsOpen(const char* program)
 {
     for (int descriptor = 0; descriptor <= 2; descriptor++) {
-        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF)
+        if (HostDescriptorIsOpen(descriptor))
             continue;
         // open() returns the lowest free descriptor, which is this one.
-        const int opened = open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
+        const int opened = HostOpen(HostNullDevice(), descriptor == 0 ? O_RDONLY : O_WRONLY);
         if (opened != descriptor) {
             // Without /dev/null the guarantee cannot be given; running on would
             // let a file take the descriptor.

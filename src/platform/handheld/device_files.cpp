@@ -1,4 +1,6 @@
 #include "platform/handheld/device_files.h"
+#include "platform/base/host_files.h"
+#include "platform/base/program_location.h"
 
 #include <filesystem>
 #include <system_error>
@@ -38,13 +40,11 @@ std::string HostPathFor(const std::string& devicePath)
 
 std::vector<std::string> DefaultDeviceRootCandidates()
 {
-    std::error_code error;
-    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    if (error || !executable.is_absolute())
+    const fs::path directory = ProgramDirectory();
+    if (directory.empty())
         return {};
-    const fs::path directory = executable.parent_path();
-    return {(directory / VELMORA_INSTALLED_ROOT).lexically_normal().string(),
-            (directory / VELMORA_BUILD_TREE_ROOT).lexically_normal().string()};
+    return {HostName((directory / VELMORA_INSTALLED_ROOT).lexically_normal()),
+            HostName((directory / VELMORA_BUILD_TREE_ROOT).lexically_normal())};
 }
 
 std::string ProgramFilePath(const std::string& name)
@@ -65,7 +65,7 @@ std::string DefaultDeviceRoot()
         return ".";
     for (const std::string& candidate : candidates) {
         std::error_code error;
-        if (fs::is_directory(fs::path(candidate) / "My Documents" / "Data", error))
+        if (fs::is_directory(HostPath(candidate) / "My Documents" / "Data", error))
             return candidate;
     }
     return candidates.front();

@@ -1,7 +1,6 @@
 #include "platform/media/regular_file.h"
+#include "platform/base/host_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,7 +24,7 @@ FileBytes ReadRegularFile(const std::string& hostPath, size_t maxBytes)
 {
     FileBytes result;
     // Non-blocking, so opening a FIFO returns at once instead of waiting for a writer.
-    const int fd = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = HostOpen(hostPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         result.error = Describe("cannot open", errno);
         return result;

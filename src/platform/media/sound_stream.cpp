@@ -1,6 +1,12 @@
 #include "platform/media/sound_stream.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "platform/media/regular_file.h"
+#include "platform/base/host_files.h"
 
 namespace {
 
@@ -44,8 +50,14 @@ SoundStream* OpenStream(const std::string& path, std::string* reason)
         return nullptr;
     }
     SF_INFO info = {};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    const int fd = HostOpen(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *reason = std::string("cannot open: ") + std::strerror(errno);
+        return nullptr;
+    }
+    SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
     if (!file) {
+        close(fd);
         *reason = sf_strerror(nullptr);
         return nullptr;
     }

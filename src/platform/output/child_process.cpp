@@ -52,6 +52,12 @@ std::string FindProgram(const std::string& name)
     return "";
 }
 
+std::string ProgramNotFound(const std::string& name)
+{
+    return "the " + name + " program is not on PATH (install the " + name + " package, e.g. 'sudo apt-get install " +
+           name + "')";
+}
+
 std::string DescribeExit(int status)
 {
     if (WIFEXITED(status))
@@ -60,6 +66,8 @@ std::string DescribeExit(int status)
         return "killed by signal " + std::to_string(WTERMSIG(status));
     return "status " + std::to_string(status);
 }
+
+bool ExitedCleanly(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
 ChildProcess::~ChildProcess()
 {

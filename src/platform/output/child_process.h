@@ -15,8 +15,14 @@
 // unset), or "" when no executable is found there.
 std::string FindProgram(const std::string& name);
 
+// Where FindProgram looked and how to get the program, for a message.
+std::string ProgramNotFound(const std::string& name);
+
 // "exit status 1", "killed by signal 9" for a waitpid status.
 std::string DescribeExit(int status);
+
+// Whether a status Wait gave is a clean exit with status 0.
+bool ExitedCleanly(int status);
 
 class ChildProcess {
 public:
@@ -60,4 +66,5 @@ private:
     pid_t pid_ = -1;
     int input_ = -1;
     int errorOutput_ = -1;
+    void* handle_ = nullptr;  // the process's handle, where the system has them
 };

@@ -15,6 +15,7 @@
 #include "platform/handheld/picture.h"
 #include "platform/output/picture_png.h"
 #include "platform/output/surface_png.h"
+#include "platform/base/host_files.h"
 
 namespace {
 
@@ -82,12 +83,12 @@ bool CheckFrameOutput(const FrameOutputOptions& options, std::string* error)
         return true;
     const std::string& dir = options.framesDir;
     struct stat info;
-    if (stat(dir.c_str(), &info) == 0) {
+    if (HostStat(dir, &info) == 0) {
         if (!S_ISDIR(info.st_mode)) {
             *error = "frames directory " + dir + " is not a directory";
             return false;
         }
-        if (access(dir.c_str(), W_OK | X_OK) != 0) {
+        if (HostAccess(dir, W_OK | X_OK) != 0) {
             *error = "cannot write to frames directory " + dir + ": " + std::strerror(errno);
             return false;
         }
@@ -99,18 +100,18 @@ bool CheckFrameOutput(const FrameOutputOptions& options, std::string* error)
     }
     // It will be made: the nearest folder that exists must take it.
     std::error_code code;
-    std::filesystem::path existing = std::filesystem::absolute(dir, code).lexically_normal();
-    while (existing.has_relative_path() && stat(existing.c_str(), &info) != 0 && errno == ENOENT)
+    std::filesystem::path existing = std::filesystem::absolute(HostPath(dir), code).lexically_normal();
+    while (existing.has_relative_path() && HostStat(HostName(existing), &info) != 0 && errno == ENOENT)
         existing = existing.parent_path();
-    if (stat(existing.c_str(), &info) != 0) {
+    if (HostStat(HostName(existing), &info) != 0) {
         *error = "cannot create frames directory " + dir + ": " + std::strerror(errno);
         return false;
     }
     if (!S_ISDIR(info.st_mode)) {
-        *error = "cannot create frames directory " + dir + ": " + existing.string() + " is not a directory";
+        *error = "cannot create frames directory " + dir + ": " + HostName(existing) + " is not a directory";
         return false;
     }
-    if (access(existing.c_str(), W_OK | X_OK) != 0) {
+    if (HostAccess(HostName(existing), W_OK | X_OK) != 0) {
         *error = "cannot create frames directory " + dir + ": " + std::strerror(errno);
         return false;
     }
@@ -131,22 +132,22 @@ bool StartFrameOutput(const FrameOutputOptions& options, std::string* error)
         return false;
     // Remembered, so a start-up refused later can take them away again.
     std::error_code code;
-    std::filesystem::path missing = std::filesystem::absolute(options.framesDir, code).lexically_normal();
+    std::filesystem::path missing = std::filesystem::absolute(HostPath(options.framesDir), code).lexically_normal();
     if (missing.filename().empty())
         missing = missing.parent_path();
     for (; !missing.empty() && !std::filesystem::exists(missing, code); missing = missing.parent_path())
         createdDirs.push_back(missing);
-    std::filesystem::create_directories(options.framesDir, code);
+    std::filesystem::create_directories(HostPath(options.framesDir), code);
     if (code) {
         *error = "cannot create frames directory " + options.framesDir + ": " + code.message();
         RemoveCreatedFramesDirectories();
         return false;
     }
-    if (!std::filesystem::is_directory(options.framesDir, code)) {
+    if (!std::filesystem::is_directory(HostPath(options.framesDir), code)) {
         *error = "frames directory " + options.framesDir + " is not a directory";
         return false;
     }
-    if (access(options.framesDir.c_str(), W_OK | X_OK) != 0) {
+    if (HostAccess(options.framesDir, W_OK | X_OK) != 0) {
         *error = "cannot write to frames directory " + options.framesDir + ": " + std::strerror(errno);
         return false;
     }
@@ -157,7 +158,7 @@ void RemoveCreatedFramesDirectories()
 {
     // Deepest first; only while empty, so nothing anyone put there is lost.
     for (const std::filesystem::path& dir : createdDirs)
-        if (rmdir(dir.c_str()) != 0)
+        if (HostRmdir(HostName(dir)) != 0)
             break;
     createdDirs.clear();
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/replace_files.h"
+#include "platform/base/host_files.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ bool WritePng(FILE* file, int width, int height, const PngRowSource& rowOf, uint
 mode_t FrameMode(const std::string& path)
 {
     struct stat info;
-    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+    if (HostLstat(path, &info) == 0 && S_ISREG(info.st_mode))
         return info.st_mode & 07777;
     return NewOutputMode();
 }
@@ -66,27 +67,7 @@ mode_t FrameMode(const std::string& path)
 // has no such rename. errno EEXIST when the name is taken.
 bool TakeFreeName(const std::string& temporary, const std::string& path)
 {
-#ifdef RENAME_NOREPLACE  // a web page's C library has no such rename
-    if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-#endif
-#ifdef __EMSCRIPTEN__
-    // A page's file system lives in the program's memory, has no hard links
-    // and no other writer: looking, then renaming, is one step there.
-    struct stat taken;
-    if (lstat(path.c_str(), &taken) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return rename(temporary.c_str(), path.c_str()) == 0;
-#else
-    if (link(temporary.c_str(), path.c_str()) != 0)
-        return false;
-    unlink(temporary.c_str());
-    return true;
-#endif
+    return HostRenameNoReplace(temporary, path);
 }
 
 } // namespace
@@ -103,18 +84,18 @@ std::string EncodeBeside(const std::string& path, int width, int height, const P
     // fixed name is written through, and two runs into one folder never
     // share a temporary.
     std::string temporary = TemporaryPatternBeside(path, ".part");
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    const int fd = HostMakeTemporary(temporary);
     if (fd < 0) {
         *error = "cannot write " + path + ": " + std::strerror(errno);
         return "";
     }
     // mkostemp makes it private.
-    fchmod(fd, FrameMode(path));
+    HostSetFileMode(fd, FrameMode(path));
     FILE* file = fdopen(fd, "wb");
     if (!file) {
         *error = "cannot write " + path + ": " + std::strerror(errno);
         close(fd);
-        unlink(temporary.c_str());
+        HostUnlink(temporary);
         return "";
     }
     const char* failure = nullptr;
@@ -129,7 +110,7 @@ std::string EncodeBeside(const std::string& path, int width, int height, const P
         failure = std::strerror(errno);
     }
     if (!written) {
-        unlink(temporary.c_str());
+        HostUnlink(temporary);
         *error = "cannot write " + path + ": " + failure;
         return "";
     }
@@ -150,9 +131,9 @@ PngWritten WriteRgbPng(const std::string& path, int width, int height, const Png
     if (temporary.empty())
         return PngWritten::kNo;
     // The rename replaces a link at the final name.
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (HostRename(temporary, path) != 0) {
         *error = "cannot write " + path + ": " + std::strerror(errno);
-        unlink(temporary.c_str());
+        HostUnlink(temporary);
         return PngWritten::kNo;
     }
     return PngWritten::kYes;
@@ -176,10 +157,10 @@ PngWritten WriteNewRgbPng(const PngNameSource& nameOf, int width, int height, co
         }
         if (errno != EEXIST) {
             *error = "cannot write " + path + ": " + std::strerror(errno);
-            unlink(temporary.c_str());
+            HostUnlink(temporary);
             return PngWritten::kNo;
         }
     }
-    unlink(temporary.c_str());
+    HostUnlink(temporary);
     return PngWritten::kNameTaken;
 }

@@ -1,12 +1,10 @@
 #include "platform/output/record_progress.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/base/printable.h"
+#include "platform/base/terminal_width.h"
 
 namespace {
 
@@ -150,9 +148,8 @@ void RecordProgress::Clear()
 size_t RecordProgress::LineRoom()
 {
     size_t columns = 0;
-    winsize size{};
-    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-        columns = size.ws_col;
+    if (const size_t shown = TerminalColumns(2); shown > 0) {
+        columns = shown;
     } else if (const char* variable = std::getenv("COLUMNS")) {
         columns = static_cast<size_t>(std::strtoul(variable, nullptr, 10));
     }

@@ -28,6 +28,7 @@
 #include "platform/output/stale_recordings.h"
 #include "platform/base/surface_rgb.h"
 #include "platform/output/video_recorder.h"
+#include "platform/base/host_files.h"
 
 namespace fs = std::filesystem;
 
@@ -244,8 +245,8 @@ bool WillBeMadeFor(const std::string& dir, const std::string& framesDir)
     if (framesDir.empty())
         return false;
     std::error_code ignored;
-    const fs::path made = fs::absolute(framesDir, ignored).lexically_normal();
-    const fs::path wanted = fs::absolute(dir, ignored).lexically_normal();
+    const fs::path made = fs::absolute(HostPath(framesDir), ignored).lexically_normal();
+    const fs::path wanted = fs::absolute(HostPath(dir), ignored).lexically_normal();
     const auto [end, unused] = std::mismatch(wanted.begin(), wanted.end(), made.begin(), made.end());
     return end == wanted.end();
 }
@@ -256,7 +257,7 @@ bool WillBeMadeFor(const std::string& dir, const std::string& framesDir)
 bool CheckTarget(const std::string& path, const std::string& framesDir, std::string* reason)
 {
     struct stat info;
-    const bool exists = stat(path.c_str(), &info) == 0;
+    const bool exists = HostStat(path, &info) == 0;
     if ((exists && S_ISDIR(info.st_mode)) || (!path.empty() && path.back() == '/')) {
         *reason = "it is a directory";
         return false;
@@ -266,7 +267,7 @@ bool CheckTarget(const std::string& path, const std::string& framesDir, std::str
         return false;
     }
     const std::string dir = DirectoryOf(path);
-    if (stat(dir.c_str(), &info) != 0) {
+    if (HostStat(dir, &info) != 0) {
         if (errno == ENOENT && WillBeMadeFor(dir, framesDir))
             return true;
         *reason = "directory " + dir + ": " + std::strerror(errno);
@@ -284,7 +285,7 @@ bool StartVideo(Session& s, std::string* error)
     s.format = RecordFormatFor(s.videoTarget);
     const std::string ffmpeg = FindProgram("ffmpeg");
     std::string pattern = TemporaryPatternBeside(s.videoTarget, ".recording");
-    if (!mkdtemp(pattern.data())) {
+    if (!HostMakeTemporaryDirectory(pattern)) {
         *error = "cannot record " + s.videoTarget + ": cannot create a file in " + DirectoryOf(s.videoTarget) + ": " +
                  std::strerror(errno);
         return false;
@@ -311,7 +312,7 @@ bool StartSoundtrack(Session& s, std::string* error)
     const std::string& target = s.audioTarget;
     std::string reason;
     std::string pattern = TemporaryPatternBeside(target, ".part");
-    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    const int fd = HostMakeTemporary(pattern);
     if (fd < 0) {
         *error = "cannot write " + target + ": cannot create a file in " + DirectoryOf(target) + ": " +
                  std::strerror(errno);
@@ -341,11 +342,11 @@ void EndSession()
     if (s.audioTrack.IsOpen())
         s.audioTrack.Close(&unused);
     if (!s.workDir.empty())
-        fs::remove_all(s.workDir, ignored);
+        fs::remove_all(HostPath(s.workDir), ignored);
     if (s.workDirLock >= 0)
         close(s.workDirLock);
     if (!s.audioTemp.empty())
-        fs::remove(s.audioTemp, ignored);
+        fs::remove(HostPath(s.audioTemp), ignored);
     s.progress.Clear();
     session.reset();
 }
@@ -353,7 +354,7 @@ void EndSession()
 std::string SizeOf(const std::string& path)
 {
     std::error_code error;
-    const auto bytes = fs::file_size(path, error);
+    const auto bytes = fs::file_size(HostPath(path), error);
     return error ? "size unknown" : FormatSize(bytes);
 }
 
@@ -516,9 +517,7 @@ bool CheckRecording(const RecordingOptions& options, const std::string& framesDi
             return false;
         }
         if (FindProgram("ffmpeg").empty()) {
-            *error = "cannot record " + video +
-                     ": the ffmpeg program is not on PATH (install the ffmpeg package, e.g. "
-                     "'sudo apt-get install ffmpeg')";
+            *error = "cannot record " + video + ": " + ProgramNotFound("ffmpeg");
             return false;
         }
     }

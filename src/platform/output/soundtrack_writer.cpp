@@ -1,4 +1,5 @@
 #include "platform/output/soundtrack_writer.h"
+#include "platform/base/host_files.h"
 
 #include <fcntl.h>
 #include <sndfile.h>
@@ -37,7 +38,7 @@ bool SoundtrackWriter::Open(const std::string& path, int rate, std::string* erro
     info.channels = 2;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     // Opened here so ffmpeg, started while it is open, does not inherit it.
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = HostOpen(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         *error = std::strerror(errno);
         return false;

@@ -1,7 +1,6 @@
 #include "platform/output/stale_recordings.h"
+#include "platform/base/host_files.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,10 +25,10 @@ bool Matches(const std::string& name, const std::string& patternName)
 
 int LockRecordingFolder(const std::string& folder)
 {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = HostOpen(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (HostLockExclusive(fd) != 0) {
         close(fd);
         return -1;
     }
@@ -39,15 +38,15 @@ int LockRecordingFolder(const std::string& folder)
 std::vector<std::string> RemoveStaleRecordingFolders(const std::string& pattern, const std::string& own)
 {
     std::vector<std::string> removed;
-    const fs::path patternPath(pattern);
-    const std::string patternName = patternPath.filename().string();
+    const fs::path patternPath = HostPath(pattern);
+    const std::string patternName = HostName(patternPath.filename());
     if (patternName.size() <= kUniqueLength)
         return removed;
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(patternPath.parent_path(), error)) {
-        const std::string name = entry.path().filename().string();
+        const std::string name = HostName(entry.path().filename());
         std::error_code ignored;
-        if (!Matches(name, patternName) || entry.path().string() == own || !entry.is_directory(ignored) ||
+        if (!Matches(name, patternName) || HostName(entry.path()) == own || !entry.is_directory(ignored) ||
             entry.is_symlink(ignored))
             continue;
         // A recording locks its folder right after making it: one made a
@@ -56,13 +55,13 @@ std::vector<std::string> RemoveStaleRecordingFolders(const std::string& pattern,
         if (ignored || age < kYoungest)
             continue;
         // Held by a live recording: its lock says so.
-        const int fd = LockRecordingFolder(entry.path().string());
+        const int fd = LockRecordingFolder(HostName(entry.path()));
         if (fd < 0)
             continue;
         fs::remove_all(entry.path(), ignored);
         close(fd);
         if (!ignored)
-            removed.push_back(entry.path().string());
+            removed.push_back(HostName(entry.path()));
     }
     return removed;
 }

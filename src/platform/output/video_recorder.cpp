@@ -1,7 +1,6 @@
 #include "platform/output/video_recorder.h"
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include "platform/base/display_layout.h"
 #include "platform/base/printable.h"
 #include "platform/output/raw_frame_stream.h"
+#include "platform/base/host_files.h"
 
 namespace {
 
@@ -86,14 +86,14 @@ std::vector<std::string> ContainerArguments(const RecordFormat& format, const st
 // The value of the last "key=value" line ffmpeg's progress file holds; -1 while there is none.
 int64_t LastProgressValue(const std::string& file, const std::string& key)
 {
-    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = HostOpen(file, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return -1;
     // Each report is a few hundred bytes; the last one is in the tail.
     char buffer[4096];
     const off_t end = lseek(fd, 0, SEEK_END);
     const off_t from = end > static_cast<off_t>(sizeof buffer) ? end - static_cast<off_t>(sizeof buffer) : 0;
-    const ssize_t got = pread(fd, buffer, sizeof buffer, from);
+    const long got = HostReadAt(fd, buffer, sizeof buffer, from);
     close(fd);
     if (got <= 0)
         return -1;
@@ -183,7 +183,7 @@ VideoRecorder::Outcome VideoRecorder::Finish(std::string* error)
     Outcome waited = ffmpeg_.Wait(&status);
     if (waited != Outcome::kOk)
         return waited;
-    if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+    if (!ExitedCleanly(status))
         return Failed("failed while encoding", status, error);
     if (settings_.soundtrackWav.empty())
         return Outcome::kOk;
@@ -197,7 +197,7 @@ VideoRecorder::Outcome VideoRecorder::Finish(std::string* error)
     waited = ffmpeg_.Wait(&status);
     if (waited != Outcome::kOk)
         return waited;
-    if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+    if (!ExitedCleanly(status))
         return Failed("failed while adding the sound", status, error);
     return Outcome::kOk;
 }

@@ -1,0 +1,12 @@
+# Fills README.txt.in: @VERSION@ and @OPTIONS@ (velmora --help), CRLF lines.
+string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
+execute_process(COMMAND ${EMULATOR} ${PROGRAM} --help OUTPUT_VARIABLE OPTIONS RESULT_VARIABLE failed ERROR_QUIET)
+if(failed)
+  message(FATAL_ERROR "velmora --help failed: ${failed}")
+endif()
+string(REPLACE "\r\n" "\n" OPTIONS "${OPTIONS}")
+configure_file(${TEMPLATE} ${OUTPUT}.lf @ONLY)
+file(READ ${OUTPUT}.lf text)
+string(REPLACE "\n" "\r\n" text "${text}")
+file(WRITE ${OUTPUT} "${text}")
+file(REMOVE ${OUTPUT}.lf)
