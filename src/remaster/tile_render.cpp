@@ -15,6 +15,36 @@ namespace {
 constexpr uint64_t Spread(uint32_t c) { return (uint64_t{c & 0xFF00FF}) | (uint64_t{c & 0x00FF00} << 24); }
 constexpr uint32_t Gather(uint64_t sum) { return static_cast<uint32_t>((sum & 0xFF00FF) | ((sum >> 24) & 0x00FF00)); }
 
+// One corner value's bilinear interpolation over a block of 2^shift pixels
+// at the pixels' centres, times (2 * 2^shift)^2, so that the value at
+// the row's first pixel and the step along the row move by whole numbers
+// from row to row. The differences wrap as the 16.16 coordinates do.
+class BlockRamp {
+public:
+    BlockRamp(int32_t tl, int32_t tr, int32_t bl, int32_t br, int shift) : base(tl)
+    {
+        const int64_t across = static_cast<int32_t>(static_cast<uint32_t>(tr) - static_cast<uint32_t>(tl));
+        const int64_t down = static_cast<int32_t>(static_cast<uint32_t>(bl) - static_cast<uint32_t>(tl));
+        const int64_t twist = static_cast<int32_t>(static_cast<uint32_t>(br) - static_cast<uint32_t>(bl)) - across;
+        const int64_t twice = int64_t{2} << shift;
+        first = (across + down) * twice + twist;
+        firstStep = 2 * twice * down + 2 * twist;
+        step = 2 * twice * across + 2 * twist;
+        stepStep = 4 * twist;
+    }
+    int32_t Value(int fraction) const { return static_cast<int32_t>(static_cast<uint32_t>(base) + static_cast<uint32_t>(first >> fraction)); }
+    int32_t Step(int fraction) const { return static_cast<int32_t>(step >> fraction); }
+    void NextRow()
+    {
+        first += firstStep;
+        step += stepStep;
+    }
+
+private:
+    int32_t base;
+    int64_t first, firstStep, step, stepStep;
+};
+
 } // namespace
 
 TileRenderer::TileRenderer(int tileSize)
@@ -166,8 +196,9 @@ void TileRenderer::FillEdgePixel(int x, int y)
 
 // Bilinear across the block at its pixels' centres: level with
 // kLevelFraction fraction bits, coordinates in their own 16.16, the lod as
-// a float. Steps are divided toward zero, so no value leaves its corners'
-// range. Pixels past the picture's edge are not written.
+// a float. An untextured block's steps are divided toward zero, so no level
+// leaves its corners' range (it indexes a table); a textured one's colour is
+// clamped anyway. Pixels past the picture's edge are not written.
 void TileRenderer::FillBlock(int x, int y, int size)
 {
     const TracedPoint& tl = points[x + stride * y];
@@ -184,9 +215,9 @@ void TileRenderer::FillBlock(int x, int y, int size)
     const auto halfStep = [shift, divide](int32_t from, int32_t to) { return divide(to - from, shift + 1); };
     const auto step = [shift, divide](int32_t from, int32_t to) { return divide(to - from, shift); };
 
-    int32_t left = tl.level + halfStep(tl.level, bl.level), right = tr.level + halfStep(tr.level, br.level);
-    const int32_t leftStep = step(tl.level, bl.level), rightStep = step(tr.level, br.level);
     if (tl.entry >= 0) {
+        int32_t left = tl.level + halfStep(tl.level, bl.level), right = tr.level + halfStep(tr.level, br.level);
+        const int32_t leftStep = step(tl.level, bl.level), rightStep = step(tr.level, br.level);
         const uint32_t* colours = frame->palette->EntryColours(tl.entry);
         for (int j = 0; j < rows; ++j, row += frame->width) {
             const int32_t across = step(left, right);
@@ -199,30 +230,35 @@ void TileRenderer::FillBlock(int x, int y, int size)
         return;
     }
 
-    Fixed uL = tl.u + halfStep(tl.u, bl.u), vL = tl.v + halfStep(tl.v, bl.v);
-    Fixed uR = tr.u + halfStep(tr.u, br.u), vR = tr.v + halfStep(tr.v, br.v);
-    const Fixed uLStep = step(tl.u, bl.u), vLStep = step(tl.v, bl.v);
-    const Fixed uRStep = step(tr.u, br.u), vRStep = step(tr.v, br.v);
+    // Textured: most blocks, and each row of them needs three steps more.
+    // As exact sums with 2 (shift + 1) fraction bits every step is an add
+    // (none of the divides above); a pixel's step is rounded down to a unit.
+    const int fraction = 2 * (shift + 1);
+    BlockRamp u(tl.u, tr.u, bl.u, br.u, shift), v(tl.v, tr.v, bl.v, br.v, shift);
+    BlockRamp level(tl.level, tr.level, bl.level, br.level, shift);
     const float inverse = 1.0f / static_cast<float>(size);
     float lodL = tl.lod + (bl.lod - tl.lod) * 0.5f * inverse, lodR = tr.lod + (br.lod - tr.lod) * 0.5f * inverse;
     const float lodLStep = (bl.lod - tl.lod) * inverse, lodRStep = (br.lod - tr.lod) * inverse;
+    // The lod is bilinear too: no corner above 0, no pixel above 0.
+    const bool magnified = !(std::max(std::max(tl.lod, tr.lod), std::max(bl.lod, br.lod)) > 0);
     for (int j = 0; j < rows; ++j, row += frame->width) {
         RemasterPalette::Span span;
-        span.du = step(uL, uR);
-        span.dv = step(vL, vR);
-        span.dLevel = step(left, right);
-        span.dLod = (lodR - lodL) * inverse;
-        span.u = uL + halfStep(uL, uR);
-        span.v = vL + halfStep(vL, vR);
-        span.level = left + halfStep(left, right);
-        span.lod = lodL + span.dLod * 0.5f;
-        frame->palette->FillTextured(row, columns, span);
-        left += leftStep;
-        right += rightStep;
-        uL += uLStep;
-        vL += vLStep;
-        uR += uRStep;
-        vR += vRStep;
+        span.u = u.Value(fraction);
+        span.v = v.Value(fraction);
+        span.level = level.Value(fraction);
+        span.du = u.Step(fraction);
+        span.dv = v.Step(fraction);
+        span.dLevel = level.Step(fraction);
+        if (magnified) {
+            frame->palette->FillMagnified(row, columns, span);
+        } else {
+            span.dLod = (lodR - lodL) * inverse;
+            span.lod = lodL + span.dLod * 0.5f;
+            frame->palette->FillTextured(row, columns, span);
+        }
+        u.NextRow();
+        v.NextRow();
+        level.NextRow();
         lodL += lodLStep;
         lodR += lodRStep;
     }
