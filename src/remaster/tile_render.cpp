@@ -45,6 +45,31 @@ private:
     int64_t first, firstStep, step, stepStep;
 };
 
+// log2 to about 0.01, enough to pick a mip level: the float's exponent and
+// a parabola through its mantissa. The library's is a call per point.
+float RoughLog2(float x)
+{
+    const uint32_t bits = std::bit_cast<uint32_t>(x);
+    const float mantissa = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F800000u);  // 1 .. 2
+    const float exponent = static_cast<float>(static_cast<int>(bits >> 23) - 127);
+    return exponent + (mantissa - 1) * (1.694f - 0.347f * mantissa);
+}
+
+constexpr float kFlatLod = -16;  // no footprint known, or none: one texel everywhere
+
+// The squared distance in texels between two points' texture coordinates
+// (which wrap as 16.16 numbers do).
+float TexelsApart(const TracedPoint& a, const TracedPoint& b)
+{
+    constexpr float kTexel = 1.0f / 65536;
+    const float du = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(b.u) - static_cast<uint32_t>(a.u))) * kTexel;
+    const float dv = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(b.v) - static_cast<uint32_t>(a.v))) * kTexel;
+    return du * du + dv * dv;
+}
+
+// log2 of the texels a pixel spans, from the squared texels it spans.
+float LodOf(float squared) { return squared > 0 ? 0.5f * RoughLog2(squared) : kFlatLod; }
+
 } // namespace
 
 TileRenderer::TileRenderer(int tileSize)
@@ -68,13 +93,8 @@ void TileRenderer::TraceAt(int x, int y)
         return;
     const RemasterRays& rays = *frame->rays;
     const int gx = originX + x, gy = originY + y;
-    // The neighbours one pixel on, or back at the grid's last row and
-    // column: only the footprint's size is taken from them.
-    const int nx = gx < rays.GridWidth() ? gx + 1 : gx - 1;
-    const int ny = gy < rays.GridHeight() ? gy + 1 : gy - 1;
-    const Vec3* row = rays.Row(gy);
     const int cell = CellOf(x, y);
-    points[g] = tracer->Trace(row[gx], row[nx], rays.Row(ny)[gx], cellCandidates[cell], cellCounts[cell]);
+    points[g] = tracer->Trace(rays.Row(gy)[gx], cellCandidates[cell], cellCounts[cell]);
     traced[g] = 1;
 }
 
@@ -146,9 +166,9 @@ void TileRenderer::Subdivide(int x, int y, int size)
     }
 }
 
-uint32_t TileRenderer::Colour(const TracedPoint& p) const
+uint32_t TileRenderer::Colour(const TracedPoint& p, float lod) const
 {
-    return p.entry >= 0 ? frame->palette->Shade(p.entry, p.level) : frame->palette->Textured(p.u, p.v, p.lod, p.level);
+    return p.entry >= 0 ? frame->palette->Shade(p.entry, p.level) : frame->palette->Textured(p.u, p.v, lod, p.level);
 }
 
 // The pixel's four corners and its centre: the centre counts half, each
@@ -181,15 +201,34 @@ void TileRenderer::FillEdgePixel(int x, int y)
     const double length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
     Fixed centre[3];
     for (int k = 0; k < 3; ++k)
-        centre[k] = std::clamp(static_cast<Fixed>(std::lround(sum[k] / length * kFixedOne)), lo[k], hi[k]);
+        centre[k] = std::clamp(ToFixed(sum[k] / length), lo[k], hi[k]);
     const Vec3 dir = {centre[0], centre[1], centre[2]};
     const int cell = CellOf(x, y);
-    const TracedPoint middle = tracer->Trace(dir, top[1], bottom[0], cellCandidates[cell], cellCounts[cell]);
+    const TracedPoint middle = tracer->Trace(dir, cellCandidates[cell], cellCounts[cell]);
     ++work.edgePixels;
 
-    uint64_t total = Spread(Colour(middle)) * 4;
-    for (const TracedPoint* p : corner)
-        total += Spread(Colour(*p));
+    // Each textured sample's footprint from the samples one pixel along the
+    // pixel's sides, or half a diagonal from the centre (its squared distance
+    // doubled), that see the same surface the same way; the widest counts.
+    const TracedPoint* samples[5] = {corner[0], corner[1], corner[2], corner[3], &middle};
+    float widest[5] = {0, 0, 0, 0, 0};
+    const auto meet = [&samples, &widest](int a, int b, float weight) {
+        if (samples[a]->entry < 0 && samples[a]->entry == samples[b]->entry) {
+            const float apart = TexelsApart(*samples[a], *samples[b]) * weight;
+            widest[a] = std::max(widest[a], apart);
+            widest[b] = std::max(widest[b], apart);
+        }
+    };
+    meet(0, 1, 1);
+    meet(2, 3, 1);
+    meet(0, 2, 1);
+    meet(1, 3, 1);
+    for (int k = 0; k < 4; ++k)
+        meet(4, k, 2);
+
+    uint64_t total = Spread(Colour(middle, LodOf(widest[4]))) * 4;
+    for (int k = 0; k < 4; ++k)
+        total += Spread(Colour(*corner[k], LodOf(widest[k])));
     total += Spread(0x040404);  // rounds the eighths to nearest
     frame->picture[static_cast<size_t>(originY + y) * frame->width + originX + x] = Gather(total >> 3);
 }
@@ -236,11 +275,26 @@ void TileRenderer::FillBlock(int x, int y, int size)
     const int fraction = 2 * (shift + 1);
     BlockRamp u(tl.u, tr.u, bl.u, br.u, shift), v(tl.v, tr.v, bl.v, br.v, shift);
     BlockRamp level(tl.level, tr.level, bl.level, br.level, shift);
+    // The footprint at each corner from the block's two sides through it
+    // (the corners agree, so they see the same surface): the texels a side
+    // spans over its pixels, the wider side as a pixel's own footprint.
     const float inverse = 1.0f / static_cast<float>(size);
-    float lodL = tl.lod + (bl.lod - tl.lod) * 0.5f * inverse, lodR = tr.lod + (br.lod - tr.lod) * 0.5f * inverse;
-    const float lodLStep = (bl.lod - tl.lod) * inverse, lodRStep = (br.lod - tr.lod) * inverse;
-    // The lod is bilinear too: no corner above 0, no pixel above 0.
-    const bool magnified = !(std::max(std::max(tl.lod, tr.lod), std::max(bl.lod, br.lod)) > 0);
+    const float perPixel = inverse * inverse;
+    const float top = TexelsApart(tl, tr), bottom = TexelsApart(bl, br);
+    const float leftSide = TexelsApart(tl, bl), rightSide = TexelsApart(tr, br);
+    // No side spanning more texels than pixels: no corner's lod, nor a
+    // pixel's between them, is above 0, and none needs taking.
+    const bool magnified = !(std::max(std::max(top, bottom), std::max(leftSide, rightSide)) * perPixel > 1);
+    float lodL = 0, lodR = 0, lodLStep = 0, lodRStep = 0;
+    if (!magnified) {
+        const float lodTL = LodOf(std::max(top, leftSide) * perPixel), lodTR = LodOf(std::max(top, rightSide) * perPixel);
+        const float lodBL = LodOf(std::max(bottom, leftSide) * perPixel);
+        const float lodBR = LodOf(std::max(bottom, rightSide) * perPixel);
+        lodL = lodTL + (lodBL - lodTL) * 0.5f * inverse;
+        lodR = lodTR + (lodBR - lodTR) * 0.5f * inverse;
+        lodLStep = (lodBL - lodTL) * inverse;
+        lodRStep = (lodBR - lodTR) * inverse;
+    }
     for (int j = 0; j < rows; ++j, row += frame->width) {
         RemasterPalette::Span span;
         span.u = u.Value(fraction);
