@@ -126,8 +126,12 @@ void TileRenderer::Render(const TileFrame& tileFrame, int tx, int ty, RemasterTr
 
     std::memset(traced.get(), 0, static_cast<size_t>(stride) * stride);
     const int block = tileFrame.blockSize;
-    for (int y = 0; y <= size; y += block)
-        for (int x = 0; x <= size; x += block)
+    // Corners of blocks with a pixel in the picture only: the grid's tiles
+    // reach past its bottom (1080 rows are 9 tiles of 128, 1152 rows).
+    const int lastX = std::min(size, (clipWidth + block - 1) / block * block);
+    const int lastY = std::min(size, (clipHeight + block - 1) / block * block);
+    for (int y = 0; y <= lastY; y += block)
+        for (int x = 0; x <= lastX; x += block)
             TraceAt(x, y);
     for (int y = 0; y < clipHeight; y += block)
         for (int x = 0; x < clipWidth; x += block)
