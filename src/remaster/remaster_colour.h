@@ -64,6 +64,18 @@ inline uint32_t PackColour(Float4 c)
 #endif
 }
 
+// PackColour of two colours into out[0] and out[1].
+inline void PackColours(uint32_t* out, Float4 a, Float4 b)
+{
+#if defined(__SSE2__)
+    const __m128i i = _mm_packs_epi32(_mm_cvtps_epi32(reinterpret_cast<__m128>(a)), _mm_cvtps_epi32(reinterpret_cast<__m128>(b)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(i, i));
+#else
+    out[0] = PackColour(a);
+    out[1] = PackColour(b);
+#endif
+}
+
 // One shade table's and texture's colours, rebuilt only when either changes.
 class RemasterPalette {
 public:
@@ -156,18 +168,34 @@ inline void RemasterPalette::FillMagnified(uint32_t* out, int count, const Span&
     constexpr float kLevelUnit = 1.0f / (1 << kLevelFraction);
     constexpr int mask = kTextureSize - 1;
     const Patch* cells = patches.get();
+    const auto colour = [](const Patch& p, Float4 fx, Float4 fy, Float4 level) {
+        return (p.base + p.across * fx + (p.down + p.twist * fx) * fy) * level;
+    };
+    const auto patchAt = [cells](int32_t u, int32_t v) -> const Patch& {
+        return cells[((v >> 16) & mask) * kTextureSize + ((u >> 16) & mask)];
+    };
     int32_t su = s.u - 0x8000, sv = s.v - 0x8000;
-    // The coordinates again in two lanes, for both fractions in one conversion.
-    Int4 uv = {su, sv, 0, 0};
-    const Int4 step = {s.du, s.dv, 0, 0};
+    // Two pixels a step: the coordinates of both in one vector, for all four
+    // fractions in one conversion, and both colours packed and stored together.
+    Int4 uv = {su, sv, su + s.du, sv + s.dv};
+    const Int4 step = {2 * s.du, 2 * s.dv, 2 * s.du, 2 * s.dv};
     const Float4 dLevel = Splat(static_cast<float>(s.dLevel) * kLevelUnit);
     Float4 level = Splat(static_cast<float>(s.level) * kLevelUnit);
-    for (int i = 0; i < count; ++i, su += s.du, sv += s.dv, uv += step, level += dLevel) {
-        const Patch& p = cells[((sv >> 16) & mask) * kTextureSize + ((su >> 16) & mask)];
+    Float4 nextLevel = level + dLevel;
+    const Float4 dLevel2 = dLevel + dLevel;
+    int i = 0;
+    for (; i + 1 < count; i += 2, su += 2 * s.du, sv += 2 * s.dv, uv += step, level += dLevel2, nextLevel += dLevel2) {
         const Float4 f = __builtin_convertvector(uv & 0xFFFF, Float4);
-        const Float4 fx = __builtin_shufflevector(f, f, 0, 0, 0, 0);
-        const Float4 fy = __builtin_shufflevector(f, f, 1, 1, 1, 1);
-        out[i] = PackColour((p.base + p.across * fx + (p.down + p.twist * fx) * fy) * level);
+        const Float4 first = colour(patchAt(su, sv), __builtin_shufflevector(f, f, 0, 0, 0, 0),
+                                    __builtin_shufflevector(f, f, 1, 1, 1, 1), level);
+        const Float4 second = colour(patchAt(su + s.du, sv + s.dv), __builtin_shufflevector(f, f, 2, 2, 2, 2),
+                                     __builtin_shufflevector(f, f, 3, 3, 3, 3), nextLevel);
+        PackColours(out + i, first, second);
+    }
+    if (i < count) {
+        const Float4 f = __builtin_convertvector(uv & 0xFFFF, Float4);
+        out[i] = PackColour(colour(patchAt(su, sv), __builtin_shufflevector(f, f, 0, 0, 0, 0),
+                                   __builtin_shufflevector(f, f, 1, 1, 1, 1), level));
     }
 }
 
