@@ -78,39 +78,48 @@ double PreciseDistance(const Primitive& obj, const DVec& origin, const DVec& dir
     return t;
 }
 
+// The radius of a round shape, 0 for any other.
+Fixed RadiusOf(const Primitive& obj)
+{
+    switch (obj.kind) {
+    case ShapeKind::kSphere: return static_cast<const Sphere&>(obj).radius;
+    case ShapeKind::kSphereInside: return static_cast<const SphereInside&>(obj).radius;
+    case ShapeKind::kCylinderY: return static_cast<const CylinderY&>(obj).radius;
+    case ShapeKind::kColumnY: return static_cast<const ColumnY&>(obj).radius;
+    case ShapeKind::kTubeY: return static_cast<const TubeY&>(obj).radius;
+    case ShapeKind::kCylinderX: return static_cast<const CylinderX&>(obj).radius;
+    case ShapeKind::kCylinderZ: return static_cast<const CylinderZ&>(obj).radius;
+    case ShapeKind::kTubeZ: return static_cast<const TubeZ&>(obj).radius;
+    default: return 0;
+    }
+}
+
 DVec PreciseNormal(Primitive& obj, const DVec& point)
 {
-    // Across the axis, normalised by its own length: on the surface that is the radius.
-    const auto across = [&point, &obj](int axis, bool inside) {
-        DVec n = point - ToDouble(obj.position);
-        if (axis == 0) n.x = 0;
-        if (axis == 1) n.y = 0;
-        if (axis == 2) n.z = 0;
-        const double length = Length(n);
-        if (length == 0) return DVec{};
-        return n * ((inside ? -1.0 : 1.0) / length);
-    };
+    // A point of a round shape lies at its radius from the centre or axis,
+    // to the double root's precision: dividing by the radius, known before
+    // the point is, keeps a root and a divide off the path from the hit to
+    // its light. Where the fixed distance stood in for the root the length
+    // is off by as little as that distance, a ten-thousandth of a level.
+    const Fixed radius = RadiusOf(obj);
+    const double inverse = radius > 0 ? 1 / ToDouble(radius) : 0;
+    DVec n = point - ToDouble(obj.position);
     switch (obj.kind) {
     case ShapeKind::kPlane:
     case ShapeKind::kSquare:
     case ShapeKind::kDisc: return ToDouble(obj.axis);
-    case ShapeKind::kSphere:
-    case ShapeKind::kSphereInside: {
-        const DVec n = point - ToDouble(obj.position);
-        const double length = Length(n);
-        if (length == 0) break;
-        return n * ((obj.kind == ShapeKind::kSphere ? 1.0 : -1.0) / length);
-    }
+    case ShapeKind::kSphere: return n * inverse;
+    case ShapeKind::kSphereInside: return n * -inverse;
     case ShapeKind::kCylinderY:
-    case ShapeKind::kColumnY: return across(1, false);
-    case ShapeKind::kTubeY: return across(1, true);
-    case ShapeKind::kCylinderX: return across(0, false);
-    case ShapeKind::kCylinderZ: return across(2, false);
-    case ShapeKind::kTubeZ: return across(2, true);
+    case ShapeKind::kColumnY: n.y = 0; return n * inverse;
+    case ShapeKind::kTubeY: n.y = 0; return n * -inverse;
+    case ShapeKind::kCylinderX: n.x = 0; return n * inverse;
+    case ShapeKind::kCylinderZ: n.z = 0; return n * inverse;
+    case ShapeKind::kTubeZ: n.z = 0; return n * -inverse;
     case ShapeKind::kOther: break;
     }
-    Vec3 n;
+    Vec3 fixedNormal;
     const Vec3 p = ToFixed(point);
-    obj.NormalAt(&n, &p);
-    return ToDouble(n);
+    obj.NormalAt(&fixedNormal, &p);
+    return ToDouble(fixedNormal);
 }

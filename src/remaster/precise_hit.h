@@ -7,6 +7,7 @@
 // distance, point and normal of that hit again in doubles.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -29,15 +30,13 @@ constexpr double kFixedUnit = 1.0 / kFixedOne;
 inline double ToDouble(Fixed f) { return f * kFixedUnit; }
 inline DVec ToDouble(const Vec3& v) { return {ToDouble(v.x), ToDouble(v.y), ToDouble(v.z)}; }
 
-// Rounded to the nearest 16.16 value (halves away from zero), saturating
-// far outside the scenes. A truncating conversion is one instruction where
-// the library's rounding is a call.
+// Rounded to the nearest 16.16 value (halves to even), saturating far
+// outside the scenes. A point takes some twenty of these (its light and
+// shadow rays, its texture): clamped, then rounded by the conversion itself
+// (one instruction, errno aside), they are four instructions and no branch.
 inline Fixed ToFixed(double value)
 {
-    const double raw = value * kFixedOne;
-    if (!(raw > -2147483648.0)) return INT32_MIN;
-    if (raw > 2147483647.0) return INT32_MAX;
-    return static_cast<Fixed>(static_cast<int64_t>(raw + (raw < 0 ? -0.5 : 0.5)));
+    return static_cast<Fixed>(std::lrint(std::clamp(value * kFixedOne, -2147483648.0, 2147483647.0)));
 }
 inline Vec3 ToFixed(const DVec& v) { return {ToFixed(v.x), ToFixed(v.y), ToFixed(v.z)}; }
 

@@ -38,7 +38,8 @@ RampColour RecoverRamp(const uint16_t* table, int entry)
 }
 
 RemasterPalette::RemasterPalette()
-    : quarterColours(new uint32_t[256 * kQuartersPerEntry]), mips(new Float4[kTexels * 4 / 3 + 1])
+    : quarterColours(new uint32_t[256 * kQuartersPerEntry]), mips(new Float4[kTexels * 4 / 3 + 1]),
+      patches(new Patch[kTexels])
 {
     int offset = 0;
     for (int m = 0; m < kMipLevels; ++m) {
@@ -70,6 +71,18 @@ void RemasterPalette::Use(const uint16_t* newTable, const uint8_t* newTexture)
     for (int i = 0; i < kTexels; ++i) {
         level0[i] = ToFloat4(ramps[texture ? texture[i] : 0]);
     }
+    constexpr float kFraction = 1.0f / 65536;
+    for (int y = 0; y < kTextureSize; ++y)
+        for (int x = 0; x < kTextureSize; ++x) {
+            const int x1 = (x + 1) % kTextureSize, y1 = (y + 1) % kTextureSize;
+            const Float4 c00 = level0[y * kTextureSize + x], c10 = level0[y * kTextureSize + x1];
+            const Float4 c01 = level0[y1 * kTextureSize + x], c11 = level0[y1 * kTextureSize + x1];
+            Patch& p = patches[y * kTextureSize + x];
+            p.base = c00;
+            p.across = (c10 - c00) * kFraction;
+            p.down = (c01 - c00) * kFraction;
+            p.twist = (c11 - c01 - c10 + c00) * (kFraction * kFraction);
+        }
     // Each level the mean of four texels of the one above: the colours
     // average as light does, which the palette indices would not.
     for (int m = 1; m < kMipLevels; ++m) {

@@ -41,6 +41,8 @@ struct RampColour {
 // whose lower bound it then just reached.
 RampColour RecoverRamp(const uint16_t* table, int entry);
 
+inline Float4 Splat(float x) { return Float4{x, x, x, x}; }
+
 inline Float4 ToFloat4(const RampColour& c) { return Float4{c.blue, c.green, c.red, 0}; }
 
 // 0x00RRGGBB of channels in 0 .. 255 (clamped, rounded to nearest).
@@ -59,6 +61,18 @@ inline uint32_t PackColour(Float4 c)
     c = c > 255.0f ? 255.0f : c;
     const Int4 i = __builtin_convertvector(c, Int4);
     return static_cast<uint32_t>(i[2] << 16 | i[1] << 8 | i[0]);
+#endif
+}
+
+// PackColour of two colours into out[0] and out[1].
+inline void PackColours(uint32_t* out, Float4 a, Float4 b)
+{
+#if defined(__SSE2__)
+    const __m128i i = _mm_packs_epi32(_mm_cvtps_epi32(reinterpret_cast<__m128>(a)), _mm_cvtps_epi32(reinterpret_cast<__m128>(b)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(i, i));
+#else
+    out[0] = PackColour(a);
+    out[1] = PackColour(b);
 #endif
 }
 
@@ -90,15 +104,26 @@ public:
         float lod, dLod;
     };
     void FillTextured(uint32_t* out, int count, Span span) const;
+    // FillTextured where no pixel needs a mip level (lod <= 0 all along).
+    void FillMagnified(uint32_t* out, int count, const Span& s) const;
 
     static constexpr int kTextureSize = 64;
     static constexpr int kMipLevels = 7;  // 64 x 64 down to 1 x 1
 
 private:
     [[gnu::always_inline]] Float4 Bilinear(int mip, Fixed u, Fixed v) const;
+    // The bilinear surface over one cell of the full texture (between the
+    // centres of texels (x, y) and (x + 1, y + 1)) as a polynomial in the
+    // coordinates' raw 16-bit fractions: base + across fx + down fy + twist
+    // fx fy. The fill's most common lookup is then one aligned 64-byte read
+    // and six vector operations, with no neighbour indices to wrap.
+    struct Patch {
+        Float4 base, across, down, twist;
+    };
 
     std::unique_ptr<uint32_t[]> quarterColours;  // 256 entries x 1024 quarter levels
     std::unique_ptr<Float4[]> mips;              // each level's texels, row by row, after the one before
+    std::unique_ptr<Patch[]> patches;            // kTextureSize x kTextureSize cells of the full texture
     int mipOffset[kMipLevels] = {};
     RampColour ramps[256];
     const uint16_t* table = nullptr;
@@ -137,14 +162,50 @@ inline Float4 RemasterPalette::TextureRamp(Fixed u, Fixed v, float lod) const
     return fine + (Bilinear(mip + 1, u, v) - fine) * blend;
 }
 
+inline void RemasterPalette::FillMagnified(uint32_t* out, int count, const Span& s) const
+{
+    using Int4 = int32_t __attribute__((vector_size(16)));
+    constexpr float kLevelUnit = 1.0f / (1 << kLevelFraction);
+    constexpr int mask = kTextureSize - 1;
+    const Patch* cells = patches.get();
+    const auto colour = [](const Patch& p, Float4 fx, Float4 fy, Float4 level) {
+        return (p.base + p.across * fx + (p.down + p.twist * fx) * fy) * level;
+    };
+    const auto patchAt = [cells](int32_t u, int32_t v) -> const Patch& {
+        return cells[((v >> 16) & mask) * kTextureSize + ((u >> 16) & mask)];
+    };
+    int32_t su = s.u - 0x8000, sv = s.v - 0x8000;
+    // Two pixels a step: the coordinates of both in one vector, for all four
+    // fractions in one conversion, and both colours packed and stored together.
+    Int4 uv = {su, sv, su + s.du, sv + s.dv};
+    const Int4 step = {2 * s.du, 2 * s.dv, 2 * s.du, 2 * s.dv};
+    const Float4 dLevel = Splat(static_cast<float>(s.dLevel) * kLevelUnit);
+    Float4 level = Splat(static_cast<float>(s.level) * kLevelUnit);
+    Float4 nextLevel = level + dLevel;
+    const Float4 dLevel2 = dLevel + dLevel;
+    int i = 0;
+    for (; i + 1 < count; i += 2, su += 2 * s.du, sv += 2 * s.dv, uv += step, level += dLevel2, nextLevel += dLevel2) {
+        const Float4 f = __builtin_convertvector(uv & 0xFFFF, Float4);
+        const Float4 first = colour(patchAt(su, sv), __builtin_shufflevector(f, f, 0, 0, 0, 0),
+                                    __builtin_shufflevector(f, f, 1, 1, 1, 1), level);
+        const Float4 second = colour(patchAt(su + s.du, sv + s.dv), __builtin_shufflevector(f, f, 2, 2, 2, 2),
+                                     __builtin_shufflevector(f, f, 3, 3, 3, 3), nextLevel);
+        PackColours(out + i, first, second);
+    }
+    if (i < count) {
+        const Float4 f = __builtin_convertvector(uv & 0xFFFF, Float4);
+        out[i] = PackColour(colour(patchAt(su, sv), __builtin_shufflevector(f, f, 0, 0, 0, 0),
+                                   __builtin_shufflevector(f, f, 1, 1, 1, 1), level));
+    }
+}
+
 inline void RemasterPalette::FillTextured(uint32_t* out, int count, Span s) const
 {
     constexpr float kLevelUnit = 1.0f / (1 << kLevelFraction);
-    // Magnified all along (a near floor, most of the textured pixels): one
-    // bilinear lookup a pixel, no mip level to choose.
+    // Magnified all along (a near floor, most of the textured pixels): no
+    // mip level to choose.
     if (!(s.lod > 0) && !(s.lod + s.dLod * static_cast<float>(count - 1) > 0)) {
-        for (int i = 0; i < count; ++i, s.u += s.du, s.v += s.dv, s.level += s.dLevel)
-            out[i] = PackColour(Bilinear(0, s.u, s.v) * (static_cast<float>(s.level) * kLevelUnit));
+        FillMagnified(out, count, s);
         return;
     }
     for (int i = 0; i < count; ++i, s.u += s.du, s.v += s.dv, s.level += s.dLevel, s.lod += s.dLod)

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 
 #include "primitives/direct_calls.h"
 #include "remaster/remaster_colour.h"
@@ -20,35 +19,11 @@ concept HasTextureCoordinates = requires(Shape& shape, const Vec3& point, Fixed&
 
 constexpr double kAttenuationScale = kAttenuationFactor * kFixedUnit;
 constexpr double kAttenuationStart = kAttenuationOffset * kFixedUnit;
-constexpr float kFlatLod = -16;  // a texture with no coordinates: one texel everywhere
 
 DVec Unit(const DVec& v)
 {
     const double length = Length(v);
     return length > 0 ? v * (1 / length) : v;
-}
-
-// Where the ray (origin, dir) meets the plane through point with this
-// normal; the point itself when the ray runs along the plane.
-DVec OnTangentPlane(const DVec& origin, const DVec& dir, const DVec& point, const DVec& normal)
-{
-    const double across = Dot(dir, normal);
-    if (std::abs(across) < 1e-9) return point;
-    return origin + dir * (Dot(point - origin, normal) / across);
-}
-
-// log2 to about 0.01, enough to pick a mip level: the float's exponent and
-// a parabola through its mantissa. The library's is a call per point.
-float RoughLog2(float x)
-{
-    // memcpy, not std::bit_cast: the page's C++ library has no bit_cast.
-    uint32_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    const uint32_t mantissaBits = (bits & 0x007FFFFFu) | 0x3F800000u;
-    float mantissa;  // 1 .. 2
-    std::memcpy(&mantissa, &mantissaBits, sizeof mantissa);
-    const float exponent = static_cast<float>(static_cast<int>(bits >> 23) - 127);
-    return exponent + (mantissa - 1) * (1.694f - 0.347f * mantissa);
 }
 
 DVec Reflect(const DVec& dir, const DVec& normal) { return dir - normal * (2 * Dot(normal, dir)); }
@@ -79,26 +54,6 @@ void RemasterTracer::TextureCoordinates(Primitive& obj, const DVec& point, Fixed
             shape.TextureCoordinates(at, u, v);
         }
     });
-}
-
-void RemasterTracer::TextureAt(const Surface& at, const DVec& rightPoint, const DVec& downPoint, TracedPoint& out)
-{
-    Primitive& obj = *frame.objects[at.index];
-    if (obj.material->textured <= 0) {
-        out.u = out.v = 0x8000;  // texel 0's centre, as the exact fill's texel 0
-        out.lod = kFlatLod;
-        return;
-    }
-    TextureCoordinates(obj, at.point, out.u, out.v);
-    Fixed u[2], v[2];
-    TextureCoordinates(obj, rightPoint, u[0], v[0]);
-    TextureCoordinates(obj, downPoint, u[1], v[1]);
-    double widest = 0;
-    for (int k = 0; k < 2; ++k) {
-        const double du = ToDouble(u[k] - out.u), dv = ToDouble(v[k] - out.v);
-        widest = std::max(widest, du * du + dv * dv);
-    }
-    out.lod = widest > 0 ? 0.5f * RoughLog2(static_cast<float>(widest)) : kFlatLod;
 }
 
 // Any shadow caster but the surface itself, between the point and the light.
@@ -198,8 +153,7 @@ double RemasterTracer::TraceReflected(const DVec& origin, const DVec& dir, int e
     return Fog(LightAt(obj, mat, seen, false), t);
 }
 
-TracedPoint RemasterTracer::Trace(const Vec3& fixedDir, const Vec3& right, const Vec3& down,
-                                  const uint8_t* candidates, int candidateCount)
+TracedPoint RemasterTracer::Trace(const Vec3& fixedDir, const uint8_t* candidates, int candidateCount)
 {
     ++traces;
     Fixed best = -1;
@@ -258,23 +212,13 @@ TracedPoint RemasterTracer::Trace(const Vec3& fixedDir, const Vec3& right, const
         out.entry = std::clamp(shown->colourBase >> 8, 0, 255);
         return out;
     }
-    out.entry = -1;
-    // The texture's footprint: where the neighbouring pixels' rays meet the
-    // seen surface's tangent plane, by way of the mirror's where there is one.
-    // Unnormalised: a ray meets a plane at the same point whatever its length.
-    const DVec rightDir = ToDouble(right), downDir = ToDouble(down);
-    if (!mat.reflective) {
-        TextureAt(surface, OnTangentPlane(camera, rightDir, surface.point, surface.normal),
-                  OnTangentPlane(camera, downDir, surface.point, surface.normal), out);
+    const int seenIndex = mat.reflective ? reflectHitIndex : nearest;
+    out.entry = TexturedEntry(nearest, seenIndex);
+    const Surface& seenSurface = mat.reflective ? seen : surface;
+    if (shown->textured <= 0) {
+        out.u = out.v = 0x8000;  // texel 0's centre, as the exact fill's texel 0
         return out;
     }
-    DVec beyond[2];
-    const DVec* neighbours[2] = {&rightDir, &downDir};
-    for (int k = 0; k < 2; ++k) {
-        const DVec onMirror = OnTangentPlane(camera, *neighbours[k], surface.point, surface.normal);
-        const DVec bounced = Reflect(*neighbours[k], PreciseNormal(obj, onMirror));
-        beyond[k] = OnTangentPlane(onMirror, bounced, seen.point, seen.normal);
-    }
-    TextureAt(seen, beyond[0], beyond[1], out);
+    TextureCoordinates(*frame.objects[seenIndex], seenSurface.point, out.u, out.v);
     return out;
 }

@@ -23,11 +23,15 @@
 struct TracedPoint {
     int32_t hit = -1;    // hit code, as the exact tracer's
     int32_t level = 0;   // light level with kLevelFraction fraction bits, 0 .. kMaxLevel
-    int32_t entry = 0;   // shade-table entry (0 .. 255) of an untextured point; -1 textured
+    int32_t entry = 0;   // shade-table entry (0 .. 255) of an untextured point; textured: TexturedEntry
     Fixed u = 0;         // texture coordinates, texel units, of a textured point
     Fixed v = 0;
-    float lod = 0;       // log2 of the texels one pixel spans there
 };
+
+// A textured point's entry: negative, and the same for two points only when
+// they see the same shape by the same way (directly, or in the same mirror),
+// so that the difference of their coordinates is the texture's footprint.
+constexpr int32_t TexturedEntry(int hitIndex, int seenIndex) { return -1 - (hitIndex * kMaxObjects + seenIndex); }
 
 class RemasterTracer {
 public:
@@ -41,9 +45,9 @@ public:
 
     // The primary ray along dir, of which only the objects candidates[0 ..
     // count - 1] (descending indices) can be hit: its culling cell's list.
-    // right and down are the directions one pixel to the right and one
-    // below, which give a texture's footprint.
-    TracedPoint Trace(const Vec3& dir, const Vec3& right, const Vec3& down, const uint8_t* candidates, int count);
+    // A texture's footprint is not taken here: the fills take it from the
+    // coordinates of the points around (tile_render.h).
+    TracedPoint Trace(const Vec3& dir, const uint8_t* candidates, int count);
 
     int64_t traces = 0;  // points traced since the counter was last cleared
 
@@ -57,7 +61,6 @@ private:
     double LightAt(const Primitive& obj, const Material& mat, const Surface& at, bool ambientOnly);
     double TraceReflected(const DVec& origin, const DVec& dir, int excludeIndex, Surface& seen);
     double Fog(double sum, double distance) const;
-    void TextureAt(const Surface& at, const DVec& rightPoint, const DVec& downPoint, TracedPoint& out);
     void TextureCoordinates(Primitive& obj, const DVec& point, Fixed& u, Fixed& v);
 
     FrameObjects frame;

@@ -31,9 +31,13 @@ ExactPoint ExactPointOf(int x, int y, int width, int height)
 RemasterRays::RemasterRays(int width, int height, int gridWidth, int gridHeight)
     : width(width), height(height), gridWidth(gridWidth), gridHeight(gridHeight),
       cellsAcross(gridWidth / kRemasterCullCell), cellsDown(gridHeight / kRemasterCullCell),
-      directions(new Vec3[static_cast<size_t>(gridWidth + 1) * (gridHeight + 1)]),
-      cellRanges(new RayRange[static_cast<size_t>(cellsAcross) * cellsDown])
+      directions(new Vec3[static_cast<size_t>(gridWidth + 1) * (gridHeight + 1)]), columns(new double[gridWidth + 1]),
+      rows(new double[gridHeight + 1]), cellRanges(new RayRange[static_cast<size_t>(cellsAcross) * cellsDown])
 {
+    for (int x = 0; x <= gridWidth; ++x)
+        columns[x] = ExactPointOf(x, 0, width, height).column;
+    for (int y = 0; y <= gridHeight; ++y)
+        rows[y] = ExactPointOf(0, y, width, height).row;
 }
 
 bool RemasterRays::BuiltFor(const CameraView& other) const
@@ -63,11 +67,12 @@ void RemasterRays::BeginBuild(const CameraView& newView)
 void RemasterRays::BuildRow(int y)
 {
     Vec3* out = directions.get() + static_cast<size_t>(y) * (gridWidth + 1);
+    const double row = rows[y];
     for (int x = 0; x <= gridWidth; ++x) {
-        const ExactPoint p = ExactPointOf(x, y, width, height);
+        const double column = columns[x];
         double d[3];
         for (int c = 0; c < 3; ++c)
-            d[c] = origin[c] + right[c] * p.column - up[c] * p.row;
+            d[c] = origin[c] + right[c] * column - up[c] * row;
         const double inverse = 1.0 / std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         out[x] = {RoundFixed(d[0] * inverse), RoundFixed(d[1] * inverse), RoundFixed(d[2] * inverse)};
     }

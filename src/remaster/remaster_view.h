@@ -55,6 +55,9 @@ private:
 
     int width, height, gridWidth, gridHeight, cellsAcross, cellsDown;
     std::unique_ptr<Vec3[]> directions;
+    // ExactPointOf each grid column and row, worked out once for the size:
+    // two divides a point less when a moving camera rebuilds every frame.
+    std::unique_ptr<double[]> columns, rows;
     std::unique_ptr<RayRange[]> cellRanges;
     bool built = false;
     CameraView view;

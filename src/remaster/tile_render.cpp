@@ -15,6 +15,65 @@ namespace {
 constexpr uint64_t Spread(uint32_t c) { return (uint64_t{c & 0xFF00FF}) | (uint64_t{c & 0x00FF00} << 24); }
 constexpr uint32_t Gather(uint64_t sum) { return static_cast<uint32_t>((sum & 0xFF00FF) | ((sum >> 24) & 0x00FF00)); }
 
+// One corner value's bilinear interpolation over a block of 2^shift pixels
+// at the pixels' centres, times (2 * 2^shift)^2, so that the value at
+// the row's first pixel and the step along the row move by whole numbers
+// from row to row. The differences wrap as the 16.16 coordinates do.
+class BlockRamp {
+public:
+    BlockRamp(int32_t tl, int32_t tr, int32_t bl, int32_t br, int shift) : base(tl)
+    {
+        const int64_t across = static_cast<int32_t>(static_cast<uint32_t>(tr) - static_cast<uint32_t>(tl));
+        const int64_t down = static_cast<int32_t>(static_cast<uint32_t>(bl) - static_cast<uint32_t>(tl));
+        const int64_t twist = static_cast<int32_t>(static_cast<uint32_t>(br) - static_cast<uint32_t>(bl)) - across;
+        const int64_t twice = int64_t{2} << shift;
+        first = (across + down) * twice + twist;
+        firstStep = 2 * twice * down + 2 * twist;
+        step = 2 * twice * across + 2 * twist;
+        stepStep = 4 * twist;
+    }
+    int32_t Value(int fraction) const { return static_cast<int32_t>(static_cast<uint32_t>(base) + static_cast<uint32_t>(first >> fraction)); }
+    int32_t Step(int fraction) const { return static_cast<int32_t>(step >> fraction); }
+    void NextRow()
+    {
+        first += firstStep;
+        step += stepStep;
+    }
+
+private:
+    int32_t base;
+    int64_t first, firstStep, step, stepStep;
+};
+
+// log2 to about 0.01, enough to pick a mip level: the float's exponent and
+// a parabola through its mantissa. The library's is a call per point.
+float RoughLog2(float x)
+{
+    // memcpy, not std::bit_cast: the page's C++ library has no bit_cast.
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const uint32_t mantissaBits = (bits & 0x007FFFFFu) | 0x3F800000u;
+    float mantissa;  // 1 .. 2
+    std::memcpy(&mantissa, &mantissaBits, sizeof mantissa);
+    const float exponent = static_cast<float>(static_cast<int>(bits >> 23) - 127);
+    return exponent + (mantissa - 1) * (1.694f - 0.347f * mantissa);
+}
+
+constexpr float kFlatLod = -16;  // no footprint known, or none: one texel everywhere
+
+// The squared distance in texels between two points' texture coordinates
+// (which wrap as 16.16 numbers do).
+float TexelsApart(const TracedPoint& a, const TracedPoint& b)
+{
+    constexpr float kTexel = 1.0f / 65536;
+    const float du = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(b.u) - static_cast<uint32_t>(a.u))) * kTexel;
+    const float dv = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(b.v) - static_cast<uint32_t>(a.v))) * kTexel;
+    return du * du + dv * dv;
+}
+
+// log2 of the texels a pixel spans, from the squared texels it spans.
+float LodOf(float squared) { return squared > 0 ? 0.5f * RoughLog2(squared) : kFlatLod; }
+
 } // namespace
 
 TileRenderer::TileRenderer(int tileSize)
@@ -38,13 +97,8 @@ void TileRenderer::TraceAt(int x, int y)
         return;
     const RemasterRays& rays = *frame->rays;
     const int gx = originX + x, gy = originY + y;
-    // The neighbours one pixel on, or back at the grid's last row and
-    // column: only the footprint's size is taken from them.
-    const int nx = gx < rays.GridWidth() ? gx + 1 : gx - 1;
-    const int ny = gy < rays.GridHeight() ? gy + 1 : gy - 1;
-    const Vec3* row = rays.Row(gy);
     const int cell = CellOf(x, y);
-    points[g] = tracer->Trace(row[gx], row[nx], rays.Row(ny)[gx], cellCandidates[cell], cellCounts[cell]);
+    points[g] = tracer->Trace(rays.Row(gy)[gx], cellCandidates[cell], cellCounts[cell]);
     traced[g] = 1;
 }
 
@@ -76,8 +130,12 @@ void TileRenderer::Render(const TileFrame& tileFrame, int tx, int ty, RemasterTr
 
     std::memset(traced.get(), 0, static_cast<size_t>(stride) * stride);
     const int block = tileFrame.blockSize;
-    for (int y = 0; y <= size; y += block)
-        for (int x = 0; x <= size; x += block)
+    // Corners of blocks with a pixel in the picture only: the grid's tiles
+    // reach past its bottom (1080 rows are 9 tiles of 128, 1152 rows).
+    const int lastX = std::min(size, (clipWidth + block - 1) / block * block);
+    const int lastY = std::min(size, (clipHeight + block - 1) / block * block);
+    for (int y = 0; y <= lastY; y += block)
+        for (int x = 0; x <= lastX; x += block)
             TraceAt(x, y);
     for (int y = 0; y < clipHeight; y += block)
         for (int x = 0; x < clipWidth; x += block)
@@ -116,9 +174,9 @@ void TileRenderer::Subdivide(int x, int y, int size)
     }
 }
 
-uint32_t TileRenderer::Colour(const TracedPoint& p) const
+uint32_t TileRenderer::Colour(const TracedPoint& p, float lod) const
 {
-    return p.entry >= 0 ? frame->palette->Shade(p.entry, p.level) : frame->palette->Textured(p.u, p.v, p.lod, p.level);
+    return p.entry >= 0 ? frame->palette->Shade(p.entry, p.level) : frame->palette->Textured(p.u, p.v, lod, p.level);
 }
 
 // The pixel's four corners and its centre: the centre counts half, each
@@ -151,23 +209,43 @@ void TileRenderer::FillEdgePixel(int x, int y)
     const double length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
     Fixed centre[3];
     for (int k = 0; k < 3; ++k)
-        centre[k] = std::clamp(static_cast<Fixed>(std::lround(sum[k] / length * kFixedOne)), lo[k], hi[k]);
+        centre[k] = std::clamp(ToFixed(sum[k] / length), lo[k], hi[k]);
     const Vec3 dir = {centre[0], centre[1], centre[2]};
     const int cell = CellOf(x, y);
-    const TracedPoint middle = tracer->Trace(dir, top[1], bottom[0], cellCandidates[cell], cellCounts[cell]);
+    const TracedPoint middle = tracer->Trace(dir, cellCandidates[cell], cellCounts[cell]);
     ++work.edgePixels;
 
-    uint64_t total = Spread(Colour(middle)) * 4;
-    for (const TracedPoint* p : corner)
-        total += Spread(Colour(*p));
+    // Each textured sample's footprint from the samples one pixel along the
+    // pixel's sides, or half a diagonal from the centre (its squared distance
+    // doubled), that see the same surface the same way; the widest counts.
+    const TracedPoint* samples[5] = {corner[0], corner[1], corner[2], corner[3], &middle};
+    float widest[5] = {0, 0, 0, 0, 0};
+    const auto meet = [&samples, &widest](int a, int b, float weight) {
+        if (samples[a]->entry < 0 && samples[a]->entry == samples[b]->entry) {
+            const float apart = TexelsApart(*samples[a], *samples[b]) * weight;
+            widest[a] = std::max(widest[a], apart);
+            widest[b] = std::max(widest[b], apart);
+        }
+    };
+    meet(0, 1, 1);
+    meet(2, 3, 1);
+    meet(0, 2, 1);
+    meet(1, 3, 1);
+    for (int k = 0; k < 4; ++k)
+        meet(4, k, 2);
+
+    uint64_t total = Spread(Colour(middle, LodOf(widest[4]))) * 4;
+    for (int k = 0; k < 4; ++k)
+        total += Spread(Colour(*corner[k], LodOf(widest[k])));
     total += Spread(0x040404);  // rounds the eighths to nearest
     frame->picture[static_cast<size_t>(originY + y) * frame->width + originX + x] = Gather(total >> 3);
 }
 
 // Bilinear across the block at its pixels' centres: level with
 // kLevelFraction fraction bits, coordinates in their own 16.16, the lod as
-// a float. Steps are divided toward zero, so no value leaves its corners'
-// range. Pixels past the picture's edge are not written.
+// a float. An untextured block's steps are divided toward zero, so no level
+// leaves its corners' range (it indexes a table); a textured one's colour is
+// clamped anyway. Pixels past the picture's edge are not written.
 void TileRenderer::FillBlock(int x, int y, int size)
 {
     const TracedPoint& tl = points[x + stride * y];
@@ -184,9 +262,9 @@ void TileRenderer::FillBlock(int x, int y, int size)
     const auto halfStep = [shift, divide](int32_t from, int32_t to) { return divide(to - from, shift + 1); };
     const auto step = [shift, divide](int32_t from, int32_t to) { return divide(to - from, shift); };
 
-    int32_t left = tl.level + halfStep(tl.level, bl.level), right = tr.level + halfStep(tr.level, br.level);
-    const int32_t leftStep = step(tl.level, bl.level), rightStep = step(tr.level, br.level);
     if (tl.entry >= 0) {
+        int32_t left = tl.level + halfStep(tl.level, bl.level), right = tr.level + halfStep(tr.level, br.level);
+        const int32_t leftStep = step(tl.level, bl.level), rightStep = step(tr.level, br.level);
         const uint32_t* colours = frame->palette->EntryColours(tl.entry);
         for (int j = 0; j < rows; ++j, row += frame->width) {
             const int32_t across = step(left, right);
@@ -199,30 +277,50 @@ void TileRenderer::FillBlock(int x, int y, int size)
         return;
     }
 
-    Fixed uL = tl.u + halfStep(tl.u, bl.u), vL = tl.v + halfStep(tl.v, bl.v);
-    Fixed uR = tr.u + halfStep(tr.u, br.u), vR = tr.v + halfStep(tr.v, br.v);
-    const Fixed uLStep = step(tl.u, bl.u), vLStep = step(tl.v, bl.v);
-    const Fixed uRStep = step(tr.u, br.u), vRStep = step(tr.v, br.v);
+    // Textured: most blocks, and each row of them needs three steps more.
+    // As exact sums with 2 (shift + 1) fraction bits every step is an add
+    // (none of the divides above); a pixel's step is rounded down to a unit.
+    const int fraction = 2 * (shift + 1);
+    BlockRamp u(tl.u, tr.u, bl.u, br.u, shift), v(tl.v, tr.v, bl.v, br.v, shift);
+    BlockRamp level(tl.level, tr.level, bl.level, br.level, shift);
+    // The footprint at each corner from the block's two sides through it
+    // (the corners agree, so they see the same surface): the texels a side
+    // spans over its pixels, the wider side as a pixel's own footprint.
     const float inverse = 1.0f / static_cast<float>(size);
-    float lodL = tl.lod + (bl.lod - tl.lod) * 0.5f * inverse, lodR = tr.lod + (br.lod - tr.lod) * 0.5f * inverse;
-    const float lodLStep = (bl.lod - tl.lod) * inverse, lodRStep = (br.lod - tr.lod) * inverse;
+    const float perPixel = inverse * inverse;
+    const float top = TexelsApart(tl, tr), bottom = TexelsApart(bl, br);
+    const float leftSide = TexelsApart(tl, bl), rightSide = TexelsApart(tr, br);
+    // No side spanning more texels than pixels: no corner's lod, nor a
+    // pixel's between them, is above 0, and none needs taking.
+    const bool magnified = !(std::max(std::max(top, bottom), std::max(leftSide, rightSide)) * perPixel > 1);
+    float lodL = 0, lodR = 0, lodLStep = 0, lodRStep = 0;
+    if (!magnified) {
+        const float lodTL = LodOf(std::max(top, leftSide) * perPixel), lodTR = LodOf(std::max(top, rightSide) * perPixel);
+        const float lodBL = LodOf(std::max(bottom, leftSide) * perPixel);
+        const float lodBR = LodOf(std::max(bottom, rightSide) * perPixel);
+        lodL = lodTL + (lodBL - lodTL) * 0.5f * inverse;
+        lodR = lodTR + (lodBR - lodTR) * 0.5f * inverse;
+        lodLStep = (lodBL - lodTL) * inverse;
+        lodRStep = (lodBR - lodTR) * inverse;
+    }
     for (int j = 0; j < rows; ++j, row += frame->width) {
         RemasterPalette::Span span;
-        span.du = step(uL, uR);
-        span.dv = step(vL, vR);
-        span.dLevel = step(left, right);
-        span.dLod = (lodR - lodL) * inverse;
-        span.u = uL + halfStep(uL, uR);
-        span.v = vL + halfStep(vL, vR);
-        span.level = left + halfStep(left, right);
-        span.lod = lodL + span.dLod * 0.5f;
-        frame->palette->FillTextured(row, columns, span);
-        left += leftStep;
-        right += rightStep;
-        uL += uLStep;
-        vL += vLStep;
-        uR += uRStep;
-        vR += vRStep;
+        span.u = u.Value(fraction);
+        span.v = v.Value(fraction);
+        span.level = level.Value(fraction);
+        span.du = u.Step(fraction);
+        span.dv = v.Step(fraction);
+        span.dLevel = level.Step(fraction);
+        if (magnified) {
+            frame->palette->FillMagnified(row, columns, span);
+        } else {
+            span.dLod = (lodR - lodL) * inverse;
+            span.lod = lodL + span.dLod * 0.5f;
+            frame->palette->FillTextured(row, columns, span);
+        }
+        u.NextRow();
+        v.NextRow();
+        level.NextRow();
         lodL += lodLStep;
         lodR += lodRStep;
     }

@@ -5,7 +5,9 @@
 // corners still disagree lies on an edge (an outline, a shadow's border, a
 // reflection's): it is traced once more at its centre and gets the mean of
 // the five samples' colours, so an edge between two shapes is a mix of
-// their two colours and nothing else. Everything a tile traces is its own
+// their two colours and nothing else. A texture's footprint (its mip level)
+// is where the coordinates of the neighbouring samples on the same surface
+// say: a block's sides, an edge pixel's sides and centre. Everything a tile traces is its own
 // (the corners on its border are traced again by its neighbours), so tiles
 // can be rendered in any order, on any thread, with the same pixels.
 #pragma once
@@ -48,7 +50,7 @@ private:
     void FillBlock(int x, int y, int size);
     void FillEdgePixel(int x, int y);
     int CellOf(int x, int y) const;
-    uint32_t Colour(const TracedPoint& p) const;
+    uint32_t Colour(const TracedPoint& p, float lod) const;
 
     const int stride;  // tileSize + 1 corners a row
     std::unique_ptr<TracedPoint[]> points;

@@ -114,6 +114,48 @@ TEST(RemasterColour, TextureLookupsBlendTexelColours)
     EXPECT_NEAR(far.b, 200 / 4096.0, 1);
 }
 
+TEST(RemasterColour, RowFillsMatchSingleLookups)
+{
+    // A texture of many colours, so every texel cell's four corners differ.
+    RampTable table;
+    for (int e = 0; e < 16; ++e)
+        table.Ramp(e, 100, 15 * e, 255 - 13 * e, (e * 97) % 256);
+    std::vector<uint8_t> texture(64 * 64);
+    for (int i = 0; i < 64 * 64; ++i)
+        texture[i] = static_cast<uint8_t>((i * 7 + i / 64 * 3) % 16);
+    RemasterPalette palette;
+    palette.Use(table.Data(), texture.data());
+    struct Case {
+        const char* name;
+        Fixed u, v, du, dv;
+        int32_t level, dLevel;
+        float lod, dLod;
+        int count;
+    };
+    const Case cases[] = {
+        {"inside one cell", 0x28000, 0x38000, 0x1000, 0x800, 80 << kLevelFraction, 300, -3, 0, 8},
+        {"across cells", 0x14000, 0x9000, 0x5000, 0x3000, 200 << kLevelFraction, -900, -1, 0, 16},
+        {"backwards over the wrap", 0x10000, 0x8000, -0x7000, -0x2000, 40 << kLevelFraction, 0, -0.5f, 0, 16},
+        {"forwards over the wrap", 0x3F0000, 0x3F8000, 0x3000, 0x3000, 120 << kLevelFraction, 20, -2, 0, 32},
+        {"down a column", 0x8000, 0x20000, 0, 0x6000, 60 << kLevelFraction, 100, -1, 0, 8},
+        {"a texel a pixel", 0x18000, 0x8000, 0x10000, 0x10000, 255 << kLevelFraction, -2000, -0.1f, 0, 8},
+        {"receding into the mips", 0x30000, 0x50000, 0x24000, 0x11000, 150 << kLevelFraction, -500, -0.5f, 0.4f, 16},
+    };
+    for (const Case& c : cases) {
+        uint32_t row[32];
+        RemasterPalette::Span span{c.u, c.v, c.du, c.dv, c.level, c.dLevel, c.lod, c.dLod};
+        palette.FillTextured(row, c.count, span);
+        for (int i = 0; i < c.count; ++i) {
+            const Channels want = Split(palette.Textured(c.u + i * c.du, c.v + i * c.dv, c.lod + i * c.dLod,
+                                                         c.level + i * c.dLevel));
+            const Channels got = Split(row[i]);
+            EXPECT_NEAR(got.r, want.r, 1) << c.name << ", pixel " << i;
+            EXPECT_NEAR(got.g, want.g, 1) << c.name << ", pixel " << i;
+            EXPECT_NEAR(got.b, want.b, 1) << c.name << ", pixel " << i;
+        }
+    }
+}
+
 class RemasterEdgeTest : public SceneTest {};
 
 TEST_F(RemasterEdgeTest, EdgePixelsMixTheShapesOnEitherSide)
