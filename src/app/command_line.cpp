@@ -218,8 +218,8 @@ const OptionEntry kOptions[] = {
          return std::string();
      }},
     {"--remaster", 0, nullptr,
-     "trace the scenes again at the output's own size, on every core, instead of enlarging the 320 x 180 "
-     "frame; works with play, --frames, --checksums, --record and --bench",
+     "trace the scenes again at the output's own size, on every core, moving smoothly between the frames, "
+     "instead of enlarging the 320 x 180 frame; works with play, --frames, --checksums, --record and --bench",
      [](ParseState& s, const std::string&) { s.options().remaster = true; return std::string(); }},
     {"--threads", 0, "N", "--remaster: render on N threads (default: every core), 1 to 256; every N gives the same pictures",
      [](ParseState& s, const std::string& v) {
@@ -231,8 +231,8 @@ const OptionEntry kOptions[] = {
          return error;
      }},
     {"--fps", 0, "N",
-     "--remaster with --frames or --checksums: pictures a second of the timeline, one file or line each, 24 to "
-     "240 (default 60); a played run follows the screen's refresh",
+     "--remaster with --frames, --checksums or --record: pictures a second of the timeline, one file, line or "
+     "video frame each, 24 to 240 (default 60); a played run follows the screen's refresh",
      [](ParseState& s, const std::string& v) {
          long fps = 0;
          std::string error = ReadWholeNumber("--fps", v, kRemasterMinFps, kRemasterMaxFps,

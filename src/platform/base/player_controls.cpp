@@ -33,7 +33,7 @@ const std::vector<PlayerControl>& PlayerControls()
                 "save the picture on screen as velmora-NNNN.png (NNNN the frame number) in the current "
                 "directory; the page downloads it"),
         Command(C::kTogglePicture, {"r"}, "R",
-                "switch between the exact picture and the remaster, on the frame shown (paused too)"),
+                "switch between the exact picture and the remaster, at the moment shown (paused too)"),
         Command(C::kStepForward, {"."}, "Period", "pause, and step one frame on (inside a --from/--to range)", true),
         Command(C::kStepBack, {","}, "Comma", "pause, and step one frame back (inside a --from/--to range)", true),
         Command(C::kSeekForward, {"ArrowRight", "PageDown"}, "Right, Page Down", "the next scene", true),
