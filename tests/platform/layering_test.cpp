@@ -32,7 +32,8 @@ const std::map<std::string, std::set<std::string>> kSubsystemsAllowed = {
     {"scenes", {"math", "state", "primitives", "render", "assets", "scenes"}},
     {"remaster", {"math", "state", "primitives", "render", "assets", "scenes", "remaster"}},
     {"app", {"math", "state", "primitives", "render", "assets", "scenes", "remaster", "platform", "app", ""}},
-    {"", {"app", ""}},
+    // The process entry: the app, and the platform's view of its arguments.
+    {"", {"app", "platform", ""}},
 };
 
 // Role -> the roles its files may include. "" is the composition at the top.
