@@ -34,20 +34,18 @@ RemasterRenderer::RemasterRenderer(int width, int height, int threads)
       tileSize(std::max(kMinTileSize, 8 * blockSize)), gridWidth(RoundUp(width, tileSize)),
       gridHeight(RoundUp(height, tileSize)), pool(threads), rays(width, height, gridWidth, gridHeight),
       picture(new uint32_t[static_cast<size_t>(width) * height]),
-      exactColumns(width), exactRows(height), exactX(width), exactY(height)
+      exactColumns(width), exactRows(height)
 {
     // Pixel centres, mapped as the rays are.
     for (int x = 0; x < width; ++x) {
         const double left = ExactPointOf(x, 0, width, height).column;
         const double right = ExactPointOf(x + 1, 0, width, height).column;
-        exactX[x] = (left + right) / 2;
-        exactColumns[x] = static_cast<int>(std::floor(exactX[x]));
+        exactColumns[x] = static_cast<int>(std::floor((left + right) / 2));
     }
     for (int y = 0; y < height; ++y) {
         const double top = ExactPointOf(0, y, width, height).row;
         const double bottom = ExactPointOf(0, y + 1, width, height).row;
-        exactY[y] = (top + bottom) / 2;
-        exactRows[y] = static_cast<int>(std::floor(exactY[y]));
+        exactRows[y] = static_cast<int>(std::floor((top + bottom) / 2));
     }
     for (int w = 0; w < pool.Threads(); ++w) {
         tracers.push_back(std::make_unique<RemasterTracer>());

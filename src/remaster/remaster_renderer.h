@@ -66,7 +66,6 @@ private:
     LightShadowCulling shadowBounds[kMaxLights];
     RemasterPalette palette;
     std::vector<int> exactColumns, exactRows;  // exact pixel under each picture column and row
-    std::vector<double> exactX, exactY;        // the exact point at each picture pixel's centre
     RemasterWork work;
     // The two overlays at the picture's scale, 0xAARRGGBB with the colour
     // already weighted by its coverage A (black, A = 0, is transparent);

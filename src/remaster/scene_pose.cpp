@@ -34,6 +34,15 @@ Point RotateAboutX(const Point& p, double radians)
     return {p.x, c * p.y + s * p.z, c * p.z - s * p.y};
 }
 
+// The tunnel scenes: every registered object at its base moved by offset.
+void PlaceFromBases(const Vec3* bases, const Point& offset)
+{
+    for (int i = 0; i < objectCount; ++i) {
+        const Point base = Real(bases[i]);
+        objects[i]->position = ToFixed(Point{base.x + offset.x, base.y + offset.y, base.z + offset.z});
+    }
+}
+
 double Clock(const MotionEnds& e) { return Lerp(e.clockA, e.clockB, e.fraction); }
 double Shift(const MotionEnds& e) { return Lerp(Real(e.shiftA), Real(e.shiftB), e.fraction); }
 
@@ -65,12 +74,7 @@ void PoseBetween(Scene1& live, const Scene1& a, const Scene1&, const MotionEnds&
 {
     const double clock = Clock(e), shift = Shift(e);
     const double bob = std::sin(Turn(Scene1::kBobRate * clock));
-    for (int i = 0; i < objectCount; ++i) {
-        Point p = Real(a.basePositions[i]);
-        p.y += bob;
-        p.z += shift;
-        objects[i]->position = ToFixed(p);
-    }
+    PlaceFromBases(a.basePositions, {0, bob, shift});
     Point light = RotateAboutY(Real(a.lightBase), Turn(Scene1::kLightTurnRate * clock));
     light.y += bob;
     light.z += shift + Real(Scene1::kLightLead);
@@ -81,12 +85,7 @@ void PoseBetween(Scene2& live, const Scene2& a, const Scene2&, const MotionEnds&
 {
     const double clock = Clock(e), shift = Shift(e);
     const double sway = std::sin(Turn(Scene2::kSwayRate * clock));
-    for (int i = 0; i < objectCount; ++i) {
-        Point p = Real(a.basePositions[i]);
-        p.x += sway;
-        p.z += shift;
-        objects[i]->position = ToFixed(p);
-    }
+    PlaceFromBases(a.basePositions, {sway, 0, shift});
     const Point swing = RotateAboutY(Real(a.lightBase), Turn(Scene2::kLightTurnRate * clock));
     live.light.position = ToFixed(Point{sway, Real(a.lightBase.y), swing.z + shift + Real(Scene2::kLightLead)});
 }
