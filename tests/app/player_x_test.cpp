@@ -325,15 +325,19 @@ TEST(PlayerRemaster, TracesAtTheScreensSizeAndShowsItPixelForPixel)
     ScratchDir scratch("player");
     const std::string dir = scratch / "frames";
     RunningVelmora run({"--fullscreen", "--remaster", "--mute", "--checksums", "--frames", dir, "--from", "300", "--to",
-                        "300", "--loop"},
+                        "301", "--loop"},
                        {x.Environment(), XDisplay::kNoLeakCheck});
     ASSERT_NE(x.WaitForWindow(10), 0u);
     // The window takes the screen's size after it is shown: the pictures
-    // after that are traced at it. Several pictures a frame: they move.
+    // after that are traced at it. They move: not all alike, even where a
+    // slow build (a sanitizer's) shows only each loop's first moment.
     std::vector<std::string> lines(8);
-    for (std::string& line : lines)
+    std::set<std::string> pictures;
+    for (std::string& line : lines) {
         ASSERT_TRUE(run.ReadLine(line));
-    EXPECT_NE(lines[6].substr(5), lines[7].substr(5)) << "pictures between two frames move";
+        pictures.insert(line.substr(5));
+    }
+    EXPECT_GT(pictures.size(), 1u) << "the pictures move";
     x.Key("space");
     // Paused, the moment on screen is rendered once more at the whole size:
     // the newest file. A loaded machine may take a while to get there.
