@@ -1,9 +1,11 @@
 #include "app/command_answers.h"
 
+#include "app/screen_notices.h"
 #include "app/sound_volume.h"
 #include "app/timeline.h"
 #include "platform/base/log.h"
 #include "platform/handheld/gx.h"
+#include "platform/handheld/shell.h"
 #include "platform/handheld/sound_mixer.h"
 #include "platform/output/screenshot.h"
 
@@ -14,25 +16,34 @@ bool AnswerPlayerCommands(PlayerControls& player, int shownFrame)
         switch (command.kind) {
         case PlayerCommandKind::kTogglePause:
             player.clock.SetPaused(!player.clock.Paused());
+            ShowPausedNotice(player.clock.Paused());
             break;
         case PlayerCommandKind::kToggleMute: {
             const bool muted = !SoundMixMuted();
             MuteSoundMix(muted);
             PlatformInfo("sound: %s", muted ? "muted; the music goes on unheard" : "heard again");
+            ShowNotice(MuteNotice(muted));
             break;
         }
         case PlayerCommandKind::kVolumeDown:
         case PlayerCommandKind::kVolumeUp:
             ChangeVolume(command.kind == PlayerCommandKind::kVolumeUp ? kVolumeStep : -kVolumeStep);
+            ShowNotice(VolumeNotice(SoundVolume()));
             break;
         case PlayerCommandKind::kScreenshot:
-            SaveScreenshot(DisplaySurface(), shownFrame);
+        {
+            const std::string path = SaveScreenshot(DisplaySurface(), shownFrame);
+            ShowNotice(path.empty() ? "picture not saved" : SavedNotice(path));
             break;
+        }
         case PlayerCommandKind::kStepForward:
         case PlayerCommandKind::kStepBack:
             // A step is looked at frame by frame: the timeline stops there.
-            if (player.takesSeeks)
+            // The step's own notice follows; the sign goes up now.
+            if (player.takesSeeks && !player.clock.Paused()) {
                 player.clock.SetPaused(true);
+                PlatformPausedSign(true);
+            }
             [[fallthrough]];
         case PlayerCommandKind::kSeekForward:
         case PlayerCommandKind::kSeekBack:

@@ -10,6 +10,7 @@
 #include "app/picture_pace.h"
 #include "app/playback.h"
 #include "app/remaster_show.h"
+#include "app/screen_notices.h"
 #include "app/seek_target.h"
 #include "app/window_title.h"
 #include "assets/logo_image.h"
@@ -85,8 +86,11 @@ int WaitForNextOrSeek(PlayerControls& player, int frame, const std::function<voi
             toggle();
             continue;
         }
-        if (const int target = SeekTarget(seek, frame); target >= 0)
+        if (const int target = SeekTarget(seek, frame); target >= 0) {
+            const bool step = seek.kind == PlayerCommandKind::kStepForward || seek.kind == PlayerCommandKind::kStepBack;
+            ShowNotice(step ? StepNotice(target) : SeekNotice(target));
             return target;
+        }
     }
 }
 
@@ -202,10 +206,11 @@ void RunDemo(const FrameWatcher& watcher, const PlayPlan& plan)
                 remastered = true;
                 if (player.clock.Paused())
                     showPicture(player.clock.NowUs());
-                return;
+            } else {
+                // Shown now, which is after the frame's own time.
+                remastered = Show(frame, kShownNow, nullptr, watcher);
             }
-            // Shown now, which is after the frame's own time.
-            remastered = Show(frame, kShownNow, !remastered ? remaster.get() : nullptr, watcher);
+            ShowNotice(PictureNotice(remastered));
         };
         if (const int target = WaitForNextOrSeek(player, frame, toggle, moving, nextPicture, showPicture); target >= 0) {
             pace.Restart();

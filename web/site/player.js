@@ -27,6 +27,8 @@ const startButton = document.getElementById('start');
 const fullScreenButton = document.getElementById('full-screen');
 const keyList = document.getElementById('keys');
 const statusLine = document.getElementById('status');
+const noticeLine = document.getElementById('notice');
+const pauseSign = document.getElementById('pause-sign');
 const query = new URLSearchParams(location.search);
 
 // What the tests and the budget measurements read.
@@ -40,6 +42,7 @@ const report = window.velmora = {
     firstSecond: null,     // the first second of music the worklet mixed, interleaved int16
     audio: null,           // the AudioContext while one exists
     downloads: 0,          // files the program handed over (screenshots)
+    notices: [],           // what the program said on screen, oldest first
 };
 
 let wasmModule = null;
@@ -278,6 +281,20 @@ class Host {
         report.downloads++;
     }
 
+    // A line the program shows over the picture (app/screen_notices.h).
+    notice(text) {
+        noticeLine.textContent = text;
+        // Restarts the fade for a notice that follows another at once.
+        noticeLine.classList.remove('shown');
+        void noticeLine.offsetWidth;
+        noticeLine.classList.add('shown');
+        report.notices.push(text);
+    }
+
+    paused(paused) {
+        pauseSign.hidden = !paused;
+    }
+
     setPaused(paused) {
         if (paused === this.paused || this.stopping)
             return;
@@ -297,6 +314,7 @@ class Host {
     // main right after, so the start screen comes back on the next turn.
     runEnded() {
         this.closeAudio();
+        pauseSign.hidden = true;
         setTimeout(() => {
             if (run && run.host === this)
                 run = null;

@@ -37,6 +37,13 @@ public:
     virtual void ShowWindow(bool show) = 0;
     // The window's title, where there is one to name.
     virtual void SetTitle(const std::string& /*title*/) {}
+    // A short line shown over the picture from now on, fading out within two
+    // seconds, or until the next notice replaces it. Drawn over what the
+    // window shows, never into the surface or a picture the run writes.
+    virtual void ShowNotice(const std::string& /*text*/) {}
+    // Whether the run is paused, for a machine that keeps a sign up while
+    // it is (the page); the notice says it everywhere.
+    virtual void ShowPaused(bool /*paused*/) {}
     // The shell's switch. Ignored when the run asked for a window (the
     // viewer's own toggle still works there).
     virtual void SetFullScreen(bool on) = 0;

@@ -20,6 +20,8 @@ EM_JS(void, velmora_host_offer_file, (const char* path), {
     const name = UTF8ToString(path);
     Module.velmoraHost.offerFile(name.split('/').pop(), FS.readFile(name));
 });
+EM_JS(void, velmora_host_notice, (const char* text), { Module.velmoraHost.notice(UTF8ToString(text)); });
+EM_JS(void, velmora_host_paused, (int paused), { Module.velmoraHost.paused(paused != 0); });
 EM_JS(void, velmora_host_sound_call, (int op, int handle, int a, int b, int c, const char* name), {
     Module.velmoraHost.soundCall(op, handle, [ a, b, c ], name ? UTF8ToString(name) : null);
 });
@@ -79,6 +81,10 @@ void WebBackend::ForwardSoundCall(const SoundCall& call)
     velmora_host_sound_call(static_cast<int>(call.op), call.handle, call.args[0], call.args[1], call.args[2],
                             call.name);
 }
+
+void WebBackend::ShowNotice(const std::string& text) { velmora_host_notice(text.c_str()); }
+
+void WebBackend::ShowPaused(bool paused) { velmora_host_paused(paused ? 1 : 0); }
 
 void WebBackend::OfferFile(const std::string& path)
 {

@@ -43,6 +43,8 @@ public:
     bool MixesElsewhere() const override { return true; }
     void ForwardSoundCall(const SoundCall& call) override;
     // The page hands the file over as a download.
+    void ShowNotice(const std::string& text) override;
+    void ShowPaused(bool paused) override;
     void OfferFile(const std::string& path) override;
 
 private:

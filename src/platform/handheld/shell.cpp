@@ -80,6 +80,19 @@ void PlatformWindowTitle(const char* title)
         ActiveBackend().SetTitle(title);
 }
 
+void PlatformScreenNotice(const char* text)
+{
+    PlatformLog("PlatformScreenNotice(\"%s\")", Text(text));
+    if (text)
+        ActiveBackend().ShowNotice(text);
+}
+
+void PlatformPausedSign(bool paused)
+{
+    PlatformLog("PlatformPausedSign(%d)", paused ? 1 : 0);
+    ActiveBackend().ShowPaused(paused);
+}
+
 void ShellUpdateWindow(WindowHandle window)
 {
     PlatformLog("ShellUpdateWindow(%s)", Role(window));

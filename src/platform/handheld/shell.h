@@ -44,6 +44,13 @@ void ShellShowWindow(WindowHandle window, int showMode);
 // Not a handheld call: the main window's title from now on (a desktop
 // window's; nothing else shows one).
 void PlatformWindowTitle(const char* title);
+// Not a handheld call: a short line over the picture that fades within
+// two seconds (a pause, a seek, a saved picture), drawn by the backend over
+// what it shows and never into the surface or any output.
+void PlatformScreenNotice(const char* text);
+// Not a handheld call: whether the run is paused, for a backend that keeps
+// a sign up while it is (the page).
+void PlatformPausedSign(bool paused);
 // Main window: presents the surface once. Null is ignored.
 void ShellUpdateWindow(WindowHandle window);
 // The full-screen switch: kShellHideTaskBar turns full screen on (the
