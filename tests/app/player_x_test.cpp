@@ -40,18 +40,29 @@ std::string Describe(const ScreenSetup& s)
 
 void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
-// The surface PNG's picture enlarged by `factor` with nearest neighbour and
-// centred on black, compared with the screen pixel for pixel.
-testing::AssertionResult ShowsPictureFilled(const Screen& screen, const std::string& png, int factor)
+// Where a screen differs from the surface PNG's picture enlarged by
+// `factor` with nearest neighbour and centred on black: the count of
+// pixels and the box around them; -1 pixels when the PNG cannot be read.
+struct Difference {
+    int pixels = 0;
+    int left = 0, top = 0, right = -1, bottom = -1;  // inclusive
+    std::string first;
+};
+
+Difference DifferenceFromFilled(const Screen& screen, const std::string& png, int factor)
 {
+    Difference d;
     int width = 0, height = 0;
     const std::vector<uint8_t> surface = ReadRgbPng(png, &width, &height);
-    if (surface.empty() || width != kPictureWidth || height != 240)
-        return testing::AssertionFailure() << "cannot read " << png;
+    if (surface.empty() || width != kPictureWidth || height != 240) {
+        d.pixels = -1;
+        d.first = "cannot read " + png;
+        return d;
+    }
     const int left = (screen.width - kPictureWidth * factor) / 2;
     const int top = (screen.height - kPictureLines * factor) / 2;
-    int wrong = 0;
-    std::ostringstream first;
+    d.left = screen.width;
+    d.top = screen.height;
     for (int y = 0; y < screen.height; y++) {
         for (int x = 0; x < screen.width; x++) {
             uint32_t expected = 0;
@@ -61,14 +72,30 @@ testing::AssertionResult ShowsPictureFilled(const Screen& screen, const std::str
                 expected = uint32_t{surface[i]} << 16 | uint32_t{surface[i + 1]} << 8 | surface[i + 2];
             }
             const uint32_t shown = screen.At(x, y);
-            if (shown != expected && wrong++ == 0)
+            if (shown == expected)
+                continue;
+            if (d.pixels++ == 0) {
+                std::ostringstream first;
                 first << " first at (" << x << ", " << y << "): shown " << std::hex << shown << ", expected "
-                      << expected << std::dec;
+                      << expected;
+                d.first = first.str();
+            }
+            d.left = std::min(d.left, x);
+            d.top = std::min(d.top, y);
+            d.right = std::max(d.right, x);
+            d.bottom = std::max(d.bottom, y);
         }
     }
-    if (wrong == 0)
+    return d;
+}
+
+// The screen is the PNG's picture, filled as above, pixel for pixel.
+testing::AssertionResult ShowsPictureFilled(const Screen& screen, const std::string& png, int factor)
+{
+    const Difference d = DifferenceFromFilled(screen, png, factor);
+    if (d.pixels == 0)
         return testing::AssertionSuccess();
-    return testing::AssertionFailure() << wrong << " pixels differ;" << first.str();
+    return testing::AssertionFailure() << d.pixels << " pixels differ;" << d.first;
 }
 
 // "WxH" of a window as X has it now.
@@ -174,7 +201,8 @@ class PlayerOnX : public testing::TestWithParam<ScreenSetup> {};
 
 // Full screen, paused, shows the frame scaled by the whole factor and
 // centred; Space freezes it; S saves it as --frames would, never over an
-// earlier picture; F toggles full screen; Q quits with status 0.
+// earlier picture, and says so on screen for a moment; F toggles full
+// screen; Q quits with status 0.
 TEST_P(PlayerOnX, FullScreenFillsTheScreenAndTheKeysWork)
 {
     const ScreenSetup setup = GetParam();
@@ -203,12 +231,23 @@ TEST_P(PlayerOnX, FullScreenFillsTheScreenAndTheKeysWork)
     ASSERT_EQ(picture, "velmora-" + picture.substr(8, 4) + ".png");
     EXPECT_GE(frame, 40);
 
+    // The notice of the saved picture covers the picture's top left corner
+    // a moment; then the screen is the saved picture again.
+    const Difference notice = DifferenceFromFilled(x.Shot(), shots + "/" + picture, setup.factor);
+    EXPECT_GT(notice.pixels, 0) << "the notice shows";
+    const int pictureLeft = (setup.width - kPictureWidth * setup.factor) / 2;
+    const int pictureTop = (setup.height - kPictureLines * setup.factor) / 2;
+    EXPECT_GE(notice.left, pictureLeft);
+    EXPECT_GE(notice.top, pictureTop);
+    EXPECT_LT(notice.right, setup.width * 3 / 4) << "within the top left of the picture";
+    EXPECT_LT(notice.bottom, pictureTop + kPictureLines * setup.factor / 4);
+    Pause(2.2);
     const Screen paused = x.Shot();
     Pause(1.0);
     const Screen later = x.Shot();
     ASSERT_EQ(paused.width, setup.width);
     EXPECT_TRUE(paused.rgb == later.rgb) << "Space pauses the picture";
-    EXPECT_TRUE(ShowsPictureFilled(paused, shots + "/" + picture, setup.factor));
+    EXPECT_TRUE(ShowsPictureFilled(paused, shots + "/" + picture, setup.factor)) << "the notice faded out";
     const std::string saved = ReadAll(shots + "/" + picture);
     EXPECT_EQ(saved, FramesOutput(frame, scratch)) << "the screenshot is what --frames writes for frame " << frame;
 
@@ -222,8 +261,9 @@ TEST_P(PlayerOnX, FullScreenFillsTheScreenAndTheKeysWork)
     EXPECT_TRUE(WaitFor([&] { return Geometry(x, window) != screenSize; }, 5)) << "F leaves full screen";
     x.Key("f");
     EXPECT_TRUE(GeometryBecomes(x, window, screenSize)) << "F comes back to full screen";
-    Pause(0.3);
-    EXPECT_TRUE(ShowsPictureFilled(x.Shot(), shots + "/" + picture, setup.factor)) << "still paused, refilled";
+    // The second picture's notice fades meanwhile.
+    EXPECT_TRUE(WaitFor([&] { return ShowsPictureFilled(x.Shot(), shots + "/" + picture, setup.factor); }, 4))
+        << "still paused, refilled";
 
     x.Key("q");
     ASSERT_TRUE(WaitFor([&] { return run.Ended(); }, 10)) << "Q quits";
@@ -589,6 +629,7 @@ TEST_P(PlayerOnX, LeavingFullScreenGivesTheWindowThatFitsWithItsFrame)
     x.Key("s");
     ASSERT_TRUE(WaitFor([&] { return Pictures(scratch.path()).size() == 1; }, 5));
     const std::string picture = (scratch.path() / Pictures(scratch.path())[0]).string();
+    Pause(2.2);  // the saved picture's notice fades out first
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "first F" : "F again after full screen");
         Pause(0.3);

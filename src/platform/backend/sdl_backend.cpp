@@ -14,6 +14,7 @@
 #include "platform/backend/display_drivers.h"
 #include "platform/backend/display_fit.h"
 #include "platform/backend/library_chatter.h"
+#include "platform/backend/notice_picture.h"
 #include "platform/backend/sdl_audio.h"
 #include "platform/backend/sdl_keys.h"
 #include "platform/backend/x11_connection_loss.h"
@@ -34,6 +35,8 @@ constexpr uint32_t kSleepSliceMs = 4;
 constexpr uint32_t kFullScreenSettleMs = 500;
 // A still mouse stops covering the picture after this long.
 constexpr uint32_t kCursorIdleMs = 2000;
+// A fading notice is redrawn this often; a paused picture has no other redraws.
+constexpr uint32_t kNoticeFadeStepMs = 33;
 
 // The frame a window manager draws around the window; all 0 without one.
 struct FrameBorders {
@@ -115,6 +118,7 @@ public:
     int RefreshRate() override;
     void ShowWindow(bool show) override;
     void SetTitle(const std::string& title) override;
+    void ShowNotice(const std::string& text) override;
     void SetFullScreen(bool on) override;
     void PumpEvents() override;
 
@@ -131,6 +135,10 @@ private:
     void Redraw();
     void RedrawSurface();
     void RedrawPicture();
+    // Draws the notice over the picture at `picture` and shows the result.
+    void Finish(const SDL_Rect& picture);
+    // Redraws while a notice fades, until it is gone.
+    void FadeNotice();
     // A texture of the picture's size; false (after one warning) when the
     // renderer cannot make one.
     bool FitPictureTexture();
@@ -178,6 +186,13 @@ private:
     bool cursorShown_ = true;
     uint32_t lastMouseMoveMs_ = 0;
     int windowFactor_ = 1;
+    std::string noticeText_;          // empty once faded out
+    uint32_t noticeStartMs_ = 0;
+    uint32_t noticeDrawnMs_ = 0;      // when it was last drawn
+    SDL_Texture* noticeTexture_ = nullptr;
+    int noticeWidth_ = 0, noticeHeight_ = 0;
+    std::string noticeTextureText_;   // what the texture holds, at noticeTextureUnit_
+    int noticeTextureUnit_ = 0;
     SdlAudioDevice audio_;
 };
 
@@ -243,6 +258,8 @@ SdlBackend::~SdlBackend()
         SDL_SetWindowFullscreen(window_, 0);
     if (pictureTexture_)
         SDL_DestroyTexture(pictureTexture_);
+    if (noticeTexture_)
+        SDL_DestroyTexture(noticeTexture_);
     if (texture_)
         SDL_DestroyTexture(texture_);
     if (renderer_)
@@ -343,19 +360,19 @@ void SdlBackend::RedrawPicture()
 {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    int outWidth = 0, outHeight = 0;
+    SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight);
+    const DisplayRect fit = FitKeepingAspect(shownPicture_.width, shownPicture_.height, outWidth, outHeight);
+    const SDL_Rect target = {fit.x, fit.y, fit.width, fit.height};
     if (FitPictureTexture()) {
         SDL_UpdateTexture(pictureTexture_, nullptr, shownPicture_.pixels, shownPicture_.width * 4);
-        int outWidth = 0, outHeight = 0;
-        SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight);
-        const DisplayRect fit = FitKeepingAspect(shownPicture_.width, shownPicture_.height, outWidth, outHeight);
         // At its own size every pixel lands on one of the screen's; only a
         // picture made for another size is smoothed on its way.
         const bool ownSize = fit.width == shownPicture_.width && fit.height == shownPicture_.height;
         SDL_SetTextureScaleMode(pictureTexture_, ownSize ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-        const SDL_Rect target = {fit.x, fit.y, fit.width, fit.height};
         SDL_RenderCopy(renderer_, pictureTexture_, nullptr, &target);
     }
-    SDL_RenderPresent(renderer_);
+    Finish(target);
 }
 
 void SdlBackend::RedrawSurface()
@@ -374,7 +391,60 @@ void SdlBackend::RedrawSurface()
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    Finish(target);
+}
+
+void SdlBackend::Finish(const SDL_Rect& picture)
+{
+    const uint32_t now = RealMilliseconds();
+    const uint8_t opacity = noticeText_.empty() ? 0 : NoticeOpacity(now - noticeStartMs_);
+    const int unit = NoticeUnit(picture.h);
+    if (opacity > 0 && (noticeText_ != noticeTextureText_ || unit != noticeTextureUnit_)) {
+        const NoticePicture notice = DrawNotice(noticeText_, unit);
+        if (noticeTexture_ && (notice.width != noticeWidth_ || notice.height != noticeHeight_)) {
+            SDL_DestroyTexture(noticeTexture_);
+            noticeTexture_ = nullptr;
+        }
+        if (!noticeTexture_)
+            noticeTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                               notice.width, notice.height);
+        // Without a texture the notice is left out; the picture is what matters.
+        if (noticeTexture_) {
+            SDL_SetTextureBlendMode(noticeTexture_, SDL_BLENDMODE_BLEND);
+            SDL_UpdateTexture(noticeTexture_, nullptr, notice.argb.data(), notice.width * 4);
+            noticeWidth_ = notice.width;
+            noticeHeight_ = notice.height;
+            noticeTextureText_ = noticeText_;
+            noticeTextureUnit_ = unit;
+        }
+    }
+    if (opacity > 0 && noticeTexture_) {
+        SDL_SetTextureAlphaMod(noticeTexture_, opacity);
+        const int margin = kNoticeMargin * unit;
+        const SDL_Rect where = {picture.x + margin, picture.y + margin, noticeWidth_, noticeHeight_};
+        SDL_RenderCopy(renderer_, noticeTexture_, nullptr, &where);
+    }
+    if (opacity == 0)
+        noticeText_.clear();
+    noticeDrawnMs_ = now;
     SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::ShowNotice(const std::string& text)
+{
+    noticeText_ = text;
+    noticeStartMs_ = RealMilliseconds();
+    // A paused picture is not presented again: the notice shows now.
+    Redraw();
+}
+
+void SdlBackend::FadeNotice()
+{
+    if (noticeText_.empty())
+        return;
+    const uint32_t now = RealMilliseconds();
+    if (now - noticeStartMs_ > kNoticeWholeMs && now - noticeDrawnMs_ >= kNoticeFadeStepMs)
+        Redraw();
 }
 
 void SdlBackend::Present(const uint8_t* surface)
@@ -603,6 +673,7 @@ void SdlBackend::PumpEvents()
         }
     }
     HideIdleCursor();
+    FadeNotice();
     // A frame that arrives (or changes) after the window was placed: fit
     // again, so the window and its frame stay on the usable screen.
     if (shown_ && !fullScreen_ && Borders() != placedBorders_) {

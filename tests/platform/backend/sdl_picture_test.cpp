@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/backend/notice_picture.h"
+#include "platform/handheld/clock.h"
 #include "platform/handheld/gx.h"
 #include "platform/handheld/picture.h"
 #include "platform/handheld/shell.h"
@@ -125,4 +127,33 @@ TEST_F(WindowPictureTest, OtherSizesFitWithBarsUntilTheSurfaceReturns)
     EXPECT_EQ(screen.At(160, 100), 0xFFFFFFu);
     EXPECT_EQ(screen.At(160, 5), 0u) << "above the surface's picture";
     EXPECT_EQ(screen.At(160, 12), 0xFFFFFFu);
+}
+
+// A notice is drawn over the picture's top left corner, its letters white,
+// and gone within two seconds while nothing new is shown (a paused run):
+// then the screen is the picture again, pixel for pixel.
+TEST_F(WindowPictureTest, NoticeCoversTheCornerAndFadesAway)
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0x406080);
+    ShowPicture(pixels.data(), kScreenWidth, kScreenHeight);
+    PlatformScreenNotice("ll");
+    // At this size a font pixel is a screen pixel; 'l' starts ".##.." at
+    // the box's padding, the box at the margin.
+    const int letterX = kNoticeMargin + kNoticePadding + 1, letterY = kNoticeMargin + kNoticePadding;
+    Screen screen = ScreenWhen([&](const Screen& s) { return s.At(letterX, letterY) == 0xFFFFFF; });
+    EXPECT_EQ(screen.At(letterX, letterY), 0xFFFFFFu) << "a letter";
+    const uint32_t box = screen.At(kNoticeMargin, kNoticeMargin);
+    EXPECT_LT(box & 0xFF, 0x80u / 2) << std::hex << box << ": the box darkens the picture";
+    EXPECT_GT(box & 0xFF, 0u) << std::hex << box << ": and lets some through";
+    EXPECT_EQ(screen.At(kNoticeMargin - 1, kNoticeMargin), 0x406080u) << "outside the box";
+    EXPECT_EQ(screen.At(kScreenWidth / 2, kScreenHeight / 2), 0x406080u) << "the picture's middle";
+
+    // The waits of a paused run keep the window redrawn as the notice fades.
+    SleepMs(kNoticeGoneMs + 200);
+    screen = x_.Shot();
+    int differing = 0;
+    for (int y = 0; y < kScreenHeight; y++)
+        for (int x = 0; x < kScreenWidth; x++)
+            differing += screen.At(x, y) != 0x406080u;
+    EXPECT_EQ(differing, 0) << "the notice is gone";
 }
