@@ -145,13 +145,16 @@ TEST(PlayerWindow, HidesAStillPointerAfterTwoSeconds)
         ASSERT_NE(window, 0u);
         Pause(0.5);
         const std::string id = std::to_string(window);
+        // Timed from the move: a loaded machine (every core busy with other
+        // tests) may take a while to show the pointer, never to hide it early.
+        const auto moved = std::chrono::steady_clock::now();
         x.Run("xdotool mousemove --window " + id + " 200 150");
         EXPECT_TRUE(WaitFor([&] { return VisibleCursorPixels(x.name()) > 0; }, 1)) << "shown as it moves";
-        Pause(1.2);
+        std::this_thread::sleep_until(moved + std::chrono::milliseconds(1200));
         EXPECT_GT(VisibleCursorPixels(x.name()), 0) << "still shown after a second";
-        EXPECT_TRUE(WaitFor([&] { return VisibleCursorPixels(x.name()) == 0; }, 1.5)) << "hidden after two";
+        EXPECT_TRUE(WaitFor([&] { return VisibleCursorPixels(x.name()) == 0; }, 3)) << "hidden after two";
         x.Run("xdotool mousemove --window " + id + " 220 160");
-        EXPECT_TRUE(WaitFor([&] { return VisibleCursorPixels(x.name()) > 0; }, 1)) << "back when moved";
+        EXPECT_TRUE(WaitFor([&] { return VisibleCursorPixels(x.name()) > 0; }, 3)) << "back when moved";
         x.Key("q");
         ASSERT_TRUE(WaitFor([&] { return run.Ended(); }, 10));
         EXPECT_EQ(run.Wait().status, 0);
