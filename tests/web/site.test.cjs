@@ -10,27 +10,14 @@ const assert = require('node:assert');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { execFileSync, spawnSync } = require('node:child_process');
-const { chromium } = require('playwright-core');
+const { spawnSync } = require('node:child_process');
 const { serveSite } = require('./site_server.cjs');
+const helpers = require('./page_helpers.cjs');
+const { repo, site, binary, dataRoot, frameTimeMs, native, captureCanvas, framesOnCanvas, waitForFrame, sameBytes } = helpers;
 
-const repo = path.resolve(__dirname, '..', '..');
-const site = path.resolve(process.env.VELMORA_SITE || path.join(repo, 'build-web', 'site'));
-const binary = path.resolve(process.env.VELMORA_BINARY || path.join(repo, 'build', 'src', 'velmora'));
-const dataRoot = path.resolve(process.env.VELMORA_DATA_ROOT || path.join(repo, 'build', 'data'));
 const dataDir = path.join(dataRoot, 'My Documents', 'Data');
 const golden = path.join(repo, 'tests', 'app', 'golden', 'default_data_run.txt');
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-web-'));
-
-// The timeline (src/app/timeline.h): frame n shows at this many ms after the music starts.
-const INTRO_FRAMES = 139;
-function frameTimeMs(frame) {
-    return frame <= INTRO_FRAMES ? 109 * frame : 109 * INTRO_FRAMES + 218 * (frame - INTRO_FRAMES);
-}
-
-function native(args, options = {}) {
-    return execFileSync(binary, args, Object.assign({ encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] }, options));
-}
 
 // The stderr of a native run, whatever its status.
 function nativeStderr(args) {
@@ -42,59 +29,15 @@ function nativeStderr(args) {
 
 let browser;
 test.before(async () => {
-    browser = await chromium.launch({
-        executablePath: process.env.VELMORA_CHROMIUM || '/usr/bin/chromium',
-        headless: true,
-        args: ['--autoplay-policy=no-user-gesture-required', '--no-sandbox'],
-    });
+    browser = await helpers.launchBrowser();
 });
 test.after(async () => {
     await browser.close();
     fs.rmSync(scratch, { recursive: true, force: true });
 });
 
-async function openPage(server, query = '') {
-    const page = await browser.newPage({ viewport: { width: 960, height: 600 } });
-    const consoleLines = [];
-    page.on('console', message => consoleLines.push(message.text()));
-    page.on('pageerror', error => consoleLines.push('pageerror: ' + error.message));
-    await page.goto(server.url + 'index.html' + query);
-    await page.waitForFunction(() => window.velmora && window.velmora.state !== 'loading');
-    return { page, consoleLines };
-}
-
-// The canvas as RGBA bytes.
-function captureCanvas(page) {
-    return page.evaluate(() => {
-        const canvas = document.getElementById('screen');
-        return Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data);
-    });
-}
-
-// The frames among `frames` whose native --frames PNG (served under
-// /frames/) has its visible picture (display lines 30 to 205) on the canvas,
-// pixel for pixel.
-function framesOnCanvas(page, frames) {
-    return page.evaluate(async frames => {
-        const canvas = document.getElementById('screen');
-        const shown = canvas.getContext('2d').getImageData(0, 0, 320, 176).data;
-        const scratch = new OffscreenCanvas(320, 176).getContext('2d');
-        const matches = [];
-        for (const frame of frames) {
-            const image = new Image();
-            image.src = `/frames/frame-${String(frame).padStart(4, '0')}.png`;
-            await image.decode();
-            scratch.drawImage(image, 0, -30);
-            const png = scratch.getImageData(0, 0, 320, 176).data;
-            if (png.every((value, i) => value === shown[i]))
-                matches.push(frame);
-        }
-        return matches;
-    }, frames);
-}
-
-function sameBytes(a, b) {
-    return a.length === b.length && a.every((value, i) => value === b[i]);
+function openPage(server, query = '') {
+    return helpers.openPage(browser, server, query);
 }
 
 test('index.html?checksums gives the golden checksums of every frame', async () => {
@@ -202,13 +145,7 @@ test('paced play shows the timeline\'s frame, Space pauses, seek keys land, S sa
         // straight run there.
         for (const [key, frame] of [['5', 279], ['ArrowRight', 314], ['ArrowLeft', 279]]) {
             await page.keyboard.press(key);
-            let shows = false;
-            for (let tries = 0; tries < 50 && !shows; tries++) {
-                shows = (await framesOnCanvas(page, [frame])).length > 0;
-                if (!shows)
-                    await page.waitForTimeout(100);
-            }
-            assert.ok(shows, `${key} did not show frame ${frame}`);
+            assert.ok(await waitForFrame(page, frame), `${key} did not show frame ${frame}`);
         }
 
         // S saves the picture on screen, as natively: a download byte for

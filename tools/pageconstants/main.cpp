@@ -54,11 +54,15 @@ std::string Constants()
               ", repeats: " + (control.repeats ? "true" : "false") + " },\n";
     }
     js += "    ],\n";
-    js += "    command: { seekChapter: " + std::to_string(static_cast<int>(PlayerCommandKind::kSeekChapter)) +
-          " },\n";
+    // The commands the page sends without a key (its touch controls) and the
+    // sound calls whose state it shows.
+    using C = PlayerCommandKind;
+    const auto number = [](auto value) { return std::to_string(static_cast<int>(value)); };
+    js += "    command: { togglePause: " + number(C::kTogglePause) + ", toggleMute: " + number(C::kToggleMute) +
+          ", seekChapter: " + number(C::kSeekChapter) + " },\n";
     using Op = SoundCall::Op;
-    js += "    soundCall: { playSong: " + std::to_string(static_cast<int>(Op::kPlaySong)) +
-          ", pause: " + std::to_string(static_cast<int>(Op::kPause)) + " },\n";
+    js += "    soundCall: { playSong: " + number(Op::kPlaySong) + ", pause: " + number(Op::kPause) +
+          ", mute: " + number(Op::kMute) + ", volume: " + number(Op::kVolume) + " },\n";
     std::string files;
     for (const char* name : kCoreDataSetFiles)
         files += (files.empty() ? "" : ", ") + Quoted(name);

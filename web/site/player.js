@@ -18,6 +18,7 @@ const PICTURE_LINES = constants.pictureLines;
 const FIRST_PICTURE_LINE = constants.firstPictureLine;
 const SAMPLE_RATE = 48000;     // as the recorded soundtrack
 
+const stage = document.getElementById('stage');
 const canvas = document.getElementById('screen');
 const context2d = canvas.getContext('2d');
 const picture = context2d.createImageData(PICTURE_WIDTH, PICTURE_LINES);
@@ -29,6 +30,10 @@ const keyList = document.getElementById('keys');
 const statusLine = document.getElementById('status');
 const noticeLine = document.getElementById('notice');
 const pauseSign = document.getElementById('pause-sign');
+const controlBar = document.getElementById('controls');
+const pauseControl = document.getElementById('control-pause');
+const muteControl = document.getElementById('control-mute');
+const fullScreenControl = document.getElementById('control-full-screen');
 const query = new URLSearchParams(location.search);
 
 // What the tests and the budget measurements read.
@@ -43,19 +48,31 @@ const report = window.velmora = {
     audio: null,           // the AudioContext while one exists
     downloads: 0,          // files the program handed over (screenshots)
     notices: [],           // what the program said on screen, oldest first
+    muted: false,          // the program's mute switch, as its sound calls say
+    volume: null,          // and its volume, in percent
 };
 
 let wasmModule = null;
 const dataFiles = new Map();  // name -> bytes; a file the server lacks is left out
 let run = null;               // the run in progress
 
-// Shows the picture at the largest whole factor of device pixels that fits.
+// The black band above and below the picture that takes the notices and the
+// control bar instead of the picture's edges (a phone held upright).
+const ROOMY_BAND_PX = 72;
+
+// Shows the picture at the largest whole factor of device pixels that fits,
+// and tells the overlays where it is.
 function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
     const factor = Math.max(1, Math.floor(Math.min(innerWidth * ratio / PICTURE_WIDTH,
                                                    innerHeight * ratio / PICTURE_LINES)));
-    canvas.style.width = (PICTURE_WIDTH * factor / ratio) + 'px';
-    canvas.style.height = (PICTURE_LINES * factor / ratio) + 'px';
+    const width = PICTURE_WIDTH * factor / ratio, height = PICTURE_LINES * factor / ratio;
+    canvas.style.width = width + 'px';
+    canvas.style.height = height + 'px';
+    const band = Math.max(0, (innerHeight - height) / 2);
+    document.documentElement.style.setProperty('--picture-top', band + 'px');
+    document.documentElement.style.setProperty('--picture-left', Math.max(0, (innerWidth - width) / 2) + 'px');
+    document.body.classList.toggle('banded', band >= ROOMY_BAND_PX);
 }
 
 function toggleFullScreen() {
@@ -159,7 +176,8 @@ class Host {
         this.ctx = ctx;
         this.node = node;
         this.program = null;
-        this.paused = false;
+        // The page's clock; paused() below is the program's sign.
+        this.clockPaused = false;
         this.stopping = false;
         this.audioClosed = false;
         this.pausedAt = 0;
@@ -177,14 +195,14 @@ class Host {
         if (this.node) {
             // Between the audio thread's updates, carried on by the page's clock.
             const stamp = this.ctx.getOutputTimestamp();
-            t = this.ctx.state === 'running' && !this.paused && stamp.performanceTime > 0
+            t = this.ctx.state === 'running' && !this.clockPaused && stamp.performanceTime > 0
                 ? stamp.contextTime * 1000 + (performance.now() - stamp.performanceTime)
                 : this.ctx.currentTime * 1000;
         } else {
-            t = (this.paused ? this.pausedAt : performance.now()) - this.pausedTotal;
+            t = (this.clockPaused ? this.pausedAt : performance.now()) - this.pausedTotal;
         }
         // Never backwards, and frozen while paused.
-        if (this.paused)
+        if (this.clockPaused)
             t = Math.min(t, this.lastNow);
         this.lastNow = Math.max(this.lastNow, t);
         return this.lastNow;
@@ -227,7 +245,7 @@ class Host {
                 resolve();
             };
             const check = () => {
-                if (this.stopping || (!this.paused && this.now() >= deadline))
+                if (this.stopping || (!this.clockPaused && this.now() >= deadline))
                     return done();
                 // The timer's check would otherwise start a second chain.
                 cancelAnimationFrame(frame);
@@ -235,7 +253,7 @@ class Host {
             };
             this.wakers.add(done);
             frame = requestAnimationFrame(check);
-            if (!this.paused)
+            if (!this.clockPaused)
                 timer = setTimeout(check, Math.max(0, deadline - this.now()) + 1);
         });
     }
@@ -268,6 +286,20 @@ class Host {
         // clock stops with them, so the page's clock and the sound agree.
         if (op === constants.soundCall.pause)
             this.setPaused(args[0] !== 0);
+        if (op === constants.soundCall.mute) {
+            report.muted = args[0] !== 0;
+            muteControl.setAttribute('aria-pressed', String(report.muted));
+        }
+        if (op === constants.soundCall.volume)
+            report.volume = args[0];
+    }
+
+    // A player command as a key gives it (player_commands.h).
+    command(kind, chapter = 0) {
+        if (!this.program || this.stopping)
+            return;
+        this.program._velmora_web_command(kind, chapter);
+        this.wake();
     }
 
     // A file the viewer asked for (a screenshot), as a download.
@@ -291,14 +323,16 @@ class Host {
         report.notices.push(text);
     }
 
+    // The program's pause, for the sign and the bar's button.
     paused(paused) {
         pauseSign.hidden = !paused;
+        pauseControl.setAttribute('aria-pressed', String(paused));
     }
 
     setPaused(paused) {
-        if (paused === this.paused || this.stopping)
+        if (paused === this.clockPaused || this.stopping)
             return;
-        this.paused = paused;
+        this.clockPaused = paused;
         if (paused)
             this.pausedAt = performance.now();
         else
@@ -314,7 +348,9 @@ class Host {
     // main right after, so the start screen comes back on the next turn.
     runEnded() {
         this.closeAudio();
-        pauseSign.hidden = true;
+        this.paused(false);
+        noticeLine.classList.remove('shown');
+        hideControls();
         setTimeout(() => {
             if (run && run.host === this)
                 run = null;
@@ -335,6 +371,8 @@ class Host {
 
 function showStartScreen(message) {
     document.body.classList.remove('playing');
+    report.muted = false;
+    muteControl.setAttribute('aria-pressed', 'false');
     startScreen.hidden = false;
     startButton.disabled = wasmModule === null;
     startButton.textContent = 'Play the demo';
@@ -446,9 +484,7 @@ function onKey(event) {
     } else {
         // Every command is the program's, as natively: it pauses, seeks,
         // mutes and saves pictures, picture and music together.
-        const chapter = control.command === constants.command.seekChapter ? Number(key) : 0;
-        host.program._velmora_web_command(control.command, chapter);
-        host.wake();
+        host.command(control.command, control.command === constants.command.seekChapter ? Number(key) : 0);
     }
 }
 
@@ -464,11 +500,89 @@ function listKeys() {
     }
 }
 
+// The control bar and the pointer show on pointer or touch activity and go
+// after a few idle seconds, on every kind of pointer: a phone held still
+// shows the picture alone, as a desktop does.
+const CONTROLS_IDLE_MS = 3000;
+let controlsTimer = 0;
+let lastPointer = { type: 'mouse', x: NaN, y: NaN };
+
+function showControls() {
+    if (!run)
+        return;
+    document.body.classList.add('active');
+    clearTimeout(controlsTimer);
+    controlsTimer = setTimeout(() => {
+        // Not from under a mouse that rests on the bar.
+        if (lastPointer.type === 'mouse' && controlBar.matches(':hover'))
+            showControls();
+        else
+            hideControls();
+    }, CONTROLS_IDLE_MS);
+}
+
+function hideControls() {
+    clearTimeout(controlsTimer);
+    document.body.classList.remove('active');
+}
+
+function onPointerActivity(event) {
+    // A layout change under a resting mouse may be reported as a move to
+    // where it already was: that is no activity.
+    if (event.type === 'pointermove' && event.clientX === lastPointer.x && event.clientY === lastPointer.y)
+        return;
+    lastPointer = { type: event.pointerType, x: event.clientX, y: event.clientY };
+    showControls();
+}
+
+// A tap (a finger or a pen) on the picture pauses and resumes, as Space
+// does; a mouse click does not, since two of them are the full-screen
+// switch. A touch that moves or lingers is no tap.
+let tapStart = null;
+
+function onStagePointerDown(event) {
+    tapStart = event.pointerType !== 'mouse' && event.isPrimary
+        ? { id: event.pointerId, x: event.clientX, y: event.clientY, at: event.timeStamp }
+        : null;
+}
+
+function onStagePointerUp(event) {
+    const tap = tapStart;
+    tapStart = null;
+    if (!tap || tap.id !== event.pointerId || !run || !run.host)
+        return;
+    if (Math.hypot(event.clientX - tap.x, event.clientY - tap.y) > 16 || event.timeStamp - tap.at > 600)
+        return;
+    run.host.command(constants.command.togglePause);
+}
+
+function onBarButton(action) {
+    return event => {
+        // Space stays the player's key, not a click on this button.
+        event.currentTarget.blur();
+        showControls();
+        if (run && run.host)
+            action(run.host);
+    };
+}
+
 window.addEventListener('resize', fitCanvas);
 window.addEventListener('keydown', onKey);
-canvas.addEventListener('dblclick', toggleFullScreen);
+window.addEventListener('pointermove', onPointerActivity);
+window.addEventListener('pointerdown', onPointerActivity);
+stage.addEventListener('pointerdown', onStagePointerDown);
+stage.addEventListener('pointerup', onStagePointerUp);
+stage.addEventListener('pointercancel', () => { tapStart = null; });
+canvas.addEventListener('dblclick', () => {
+    if (lastPointer.type === 'mouse')
+        toggleFullScreen();
+});
 startButton.addEventListener('click', start);
 fullScreenButton.addEventListener('click', toggleFullScreen);
+pauseControl.addEventListener('click', onBarButton(host => host.command(constants.command.togglePause)));
+muteControl.addEventListener('click', onBarButton(host => host.command(constants.command.toggleMute)));
+fullScreenControl.addEventListener('click', onBarButton(toggleFullScreen));
+fullScreenControl.hidden = !document.fullscreenEnabled;
 fitCanvas();
 listKeys();
 

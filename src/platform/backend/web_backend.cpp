@@ -103,10 +103,11 @@ std::unique_ptr<PlatformBackend> OpenWebBackend(bool mute)
 // The page's key and pointer handlers: Q, Escape and the stop button end the run.
 extern "C" EMSCRIPTEN_KEEPALIVE void velmora_web_request_exit() { RequestExit(); }
 
-// The page's keys, as player commands: `kind` a PlayerCommandKind as the
-// generated constants number it, `chapter` for kSeekChapter.
+// The page's keys and touch controls, as player commands: `kind` a
+// PlayerCommandKind as the generated constants number it, `chapter` for
+// kSeekChapter. kVolumeUp is the last kind: new kinds go at the end.
 extern "C" EMSCRIPTEN_KEEPALIVE void velmora_web_command(int kind, int chapter)
 {
-    if (kind >= 0 && kind <= static_cast<int>(PlayerCommandKind::kToggleMute))
+    if (kind >= 0 && kind <= static_cast<int>(PlayerCommandKind::kVolumeUp))
         PushPlayerCommand({static_cast<PlayerCommandKind>(kind), chapter});
 }
