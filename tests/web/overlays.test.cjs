@@ -12,7 +12,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { serveSite } = require('./site_server.cjs');
-const { site, dataRoot, native, launchBrowser, openPage, framesOnCanvas, waitForFrame } = require('./page_helpers.cjs');
+const { site, dataRoot, native, launchBrowser, openPage, framesOnCanvas, waitForFrame, quitRun } = require('./page_helpers.cjs');
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-overlays-'));
 let browser;
@@ -173,11 +173,9 @@ test('at a desktop size each key\'s notice shows over the picture\'s corner and 
         // A run that ends paused takes its sign and notice with it.
         await page.keyboard.press('Space');
         await waitForNotice(page, 'paused');
-        await page.keyboard.press('q');
-        await page.waitForFunction(() => window.velmora.state === 'stopped', null, { timeout: 5000 });
+        await quitRun(page, consoleLines);
         assert.ok(!await page.isVisible('#pause-sign'), 'the pause sign outlived the run');
         assert.strictEqual(await opacity(page, '#notice'), 0, 'the notice outlived the run');
-        assert.deepStrictEqual(consoleLines.filter(line => /warning|error/i.test(line)), []);
         await page.close();
     } finally {
         await server.close();
@@ -243,9 +241,7 @@ test('the volume keys and M reach the worklet\'s mix: 0 % and muted are silent, 
         await page.waitForTimeout(200);
         assert.ok(await peakOver(page, 1000) > 0.01, 'no music after unmuting');
 
-        await page.keyboard.press('q');
-        await page.waitForFunction(() => window.velmora.state === 'stopped', null, { timeout: 5000 });
-        assert.deepStrictEqual(consoleLines.filter(line => /warning|error/i.test(line)), []);
+        await quitRun(page, consoleLines);
         await page.close();
     } finally {
         await server.close();

@@ -2,6 +2,7 @@
 // Debian's chromium, and reading the page's canvas.
 'use strict';
 
+const assert = require('node:assert');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 const { chromium } = require('playwright-core');
@@ -82,11 +83,18 @@ async function waitForFrame(page, frame) {
     return false;
 }
 
+// Q ends the run; it stops without a warning or an error in the console.
+async function quitRun(page, consoleLines) {
+    await page.keyboard.press('q');
+    await page.waitForFunction(() => window.velmora.state === 'stopped', null, { timeout: 5000 });
+    assert.deepStrictEqual(consoleLines.filter(line => /warning|error/i.test(line)), []);
+}
+
 function sameBytes(a, b) {
     return a.length === b.length && a.every((value, i) => value === b[i]);
 }
 
 module.exports = {
     repo, site, binary, dataRoot, frameTimeMs, native, launchBrowser, openPage, captureCanvas, framesOnCanvas,
-    waitForFrame, sameBytes,
+    waitForFrame, quitRun, sameBytes,
 };

@@ -8,7 +8,7 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const { serveSite } = require('./site_server.cjs');
-const { site, launchBrowser, openPage } = require('./page_helpers.cjs');
+const { site, launchBrowser, openPage, quitRun } = require('./page_helpers.cjs');
 
 function phone(width, height) {
     return { viewport: { width, height }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
@@ -149,9 +149,7 @@ test('the start screen can be read and used whole on a phone, landscape or uprig
             }
             await page.tap('#start');
             await page.waitForFunction(() => window.velmora.presentedFrames > 0, null, { timeout: 15000 });
-            await page.keyboard.press('q');
-            await page.waitForFunction(() => window.velmora.state === 'stopped', null, { timeout: 5000 });
-            assert.deepStrictEqual(consoleLines.filter(line => /warning|error/i.test(line)), []);
+            await quitRun(page, consoleLines);
             await page.close();
         }
     } finally {

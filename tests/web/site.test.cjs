@@ -13,7 +13,7 @@ const path = require('node:path');
 const { spawnSync } = require('node:child_process');
 const { serveSite } = require('./site_server.cjs');
 const helpers = require('./page_helpers.cjs');
-const { repo, site, binary, dataRoot, frameTimeMs, native, captureCanvas, framesOnCanvas, waitForFrame, sameBytes } = helpers;
+const { repo, site, binary, dataRoot, frameTimeMs, native, captureCanvas, framesOnCanvas, waitForFrame, quitRun, sameBytes } = helpers;
 
 const dataDir = path.join(dataRoot, 'My Documents', 'Data');
 const golden = path.join(repo, 'tests', 'app', 'golden', 'default_data_run.txt');
@@ -187,10 +187,8 @@ test('paced play shows the timeline\'s frame, Space pauses, seek keys land, S sa
         assert.ok(yy > 0 && correlation >= 0.99, `correlation ${correlation}`);
 
         // Q stops the run and brings the start screen back.
-        await page.keyboard.press('q');
-        await page.waitForFunction(() => window.velmora.state === 'stopped', null, { timeout: 5000 });
+        await quitRun(page, consoleLines);
         assert.ok(await page.isVisible('#start'));
-        assert.deepStrictEqual(consoleLines.filter(line => /warning|error/i.test(line)), []);
         await page.close();
     } finally {
         await server.close();
