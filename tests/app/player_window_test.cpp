@@ -147,13 +147,15 @@ TEST(PlayerWindow, HidesAStillPointerAfterTwoSeconds)
         const std::string id = std::to_string(window);
         // Timed from the move: a loaded machine (every core busy with other
         // tests) may take a while to show the pointer, never to hide it early.
+        // Two moves, as a move to where the pointer already is moves nothing
+        // (a full-screen window placed late can bring it there).
         const auto moved = std::chrono::steady_clock::now();
-        x.Run("xdotool mousemove --window " + id + " 200 150");
+        x.Run("xdotool mousemove --window " + id + " 190 140 mousemove --window " + id + " 200 150");
         EXPECT_TRUE(WaitFor([&] { return VisibleCursorPixels(x.name()) > 0; }, 1)) << "shown as it moves";
         std::this_thread::sleep_until(moved + std::chrono::milliseconds(1200));
         EXPECT_GT(VisibleCursorPixels(x.name()), 0) << "still shown after a second";
         EXPECT_TRUE(WaitFor([&] { return VisibleCursorPixels(x.name()) == 0; }, 3)) << "hidden after two";
-        x.Run("xdotool mousemove --window " + id + " 220 160");
+        x.Run("xdotool mousemove_relative -- 20 10");
         EXPECT_TRUE(WaitFor([&] { return VisibleCursorPixels(x.name()) > 0; }, 3)) << "back when moved";
         x.Key("q");
         ASSERT_TRUE(WaitFor([&] { return run.Ended(); }, 10));
