@@ -56,9 +56,12 @@ inline uint32_t PackColour(Float4 c)
     return static_cast<uint32_t>(_mm_cvtsi128_si32(i));
 #else
     using Int4 = int32_t __attribute__((vector_size(16)));
-    c += 0.5f;
-    c = c < 0.0f ? 0.0f : c;
-    c = c > 255.0f ? 255.0f : c;
+    // The same pixels as the packs above (the page has no SSE): NaN and
+    // below 0 to 0, above 255 to 255, halves rounded to even (adding and
+    // taking away 2^23 in float rounds so) where +0.5 would round them up.
+    c = c >= Splat(0.0f) ? c : Splat(0.0f);
+    c = c <= Splat(255.0f) ? c : Splat(255.0f);
+    c = (c + Splat(8388608.0f)) - Splat(8388608.0f);
     const Int4 i = __builtin_convertvector(c, Int4);
     return static_cast<uint32_t>(i[2] << 16 | i[1] << 8 | i[0]);
 #endif

@@ -18,20 +18,44 @@ Vec3 ToFixed(const Point& p) { return {ToFixed(p.x), ToFixed(p.y), ToFixed(p.z)}
 
 double Lerp(double a, double b, double f) { return a + (b - a) * f; }
 
-// Clock units (1/1024 turns) to radians.
-double Turn(double clock) { return clock * (2 * std::numbers::pi / 1024); }
+struct Angle {
+    double cos, sin;
+};
 
-// As the scenes' RotateAboutY, at any angle.
-Point RotateAboutY(const Point& p, double radians)
+// An angle of `clock` units (1/1024 turns), worked out with + - * / alone,
+// which every machine rounds alike: the C libraries' sin and cos differ in
+// the last bit (the page's from glibc's), and the pictures must not.
+Angle Turn(double clock)
 {
-    const double c = std::cos(radians), s = std::sin(radians);
-    return {c * p.x + s * p.z, p.y, c * p.z - s * p.x};
+    // Whole quarter turns come off exactly; the rest, at most an eighth of
+    // a turn, is summed from its Taylor series (terms past x^18 are below
+    // 1e-19 there).
+    const double quarters = std::nearbyint(clock / 256);
+    const double x = (clock - quarters * 256) * (2 * std::numbers::pi / 1024);
+    const double x2 = x * x;
+    double s = 1, c = 1;
+    for (int k = 9; k >= 1; --k) {
+        s = 1 - x2 / ((2 * k) * (2 * k + 1)) * s;
+        c = 1 - x2 / ((2 * k - 1) * (2 * k)) * c;
+    }
+    s *= x;
+    switch (static_cast<int>(std::fmod(quarters, 4.0) + 4) % 4) {
+    case 1: return {-s, c};
+    case 2: return {-c, -s};
+    case 3: return {s, -c};
+    default: return {c, s};
+    }
 }
 
-Point RotateAboutX(const Point& p, double radians)
+// As the scenes' RotateAboutY, at any angle.
+Point RotateAboutY(const Point& p, const Angle& a)
 {
-    const double c = std::cos(radians), s = std::sin(radians);
-    return {p.x, c * p.y + s * p.z, c * p.z - s * p.y};
+    return {a.cos * p.x + a.sin * p.z, p.y, a.cos * p.z - a.sin * p.x};
+}
+
+Point RotateAboutX(const Point& p, const Angle& a)
+{
+    return {p.x, a.cos * p.y + a.sin * p.z, a.cos * p.z - a.sin * p.y};
 }
 
 // The tunnel scenes: every registered object at its base moved by offset.
@@ -51,9 +75,9 @@ template <typename ColumnScene>
 void PoseColumnSet(ColumnScene& live, const ColumnScene& a, const ColumnScene& b, const MotionEnds& e)
 {
     const double clock = Clock(e);
-    texRotCos = ToFixed(std::cos(Turn(-clock)));
-    texRotSin = ToFixed(std::sin(Turn(-clock)));
-    const double shift = ColumnScene::kShiftAmplitude * std::sin(Turn(ColumnScene::kSlideRate * clock));
+    texRotCos = ToFixed(Turn(-clock).cos);
+    texRotSin = ToFixed(Turn(-clock).sin);
+    const double shift = ColumnScene::kShiftAmplitude * Turn(ColumnScene::kSlideRate * clock).sin;
     sceneShift = ToFixed(shift);
     for (int i = 0; i < 4; ++i) {
         Point p = RotateAboutY(Real(a.basePositions[i]), Turn(clock));
@@ -73,7 +97,7 @@ void PoseColumnSet(ColumnScene& live, const ColumnScene& a, const ColumnScene& b
 void PoseBetween(Scene1& live, const Scene1& a, const Scene1&, const MotionEnds& e)
 {
     const double clock = Clock(e), shift = Shift(e);
-    const double bob = std::sin(Turn(Scene1::kBobRate * clock));
+    const double bob = Turn(Scene1::kBobRate * clock).sin;
     PlaceFromBases(a.basePositions, {0, bob, shift});
     Point light = RotateAboutY(Real(a.lightBase), Turn(Scene1::kLightTurnRate * clock));
     light.y += bob;
@@ -84,7 +108,7 @@ void PoseBetween(Scene1& live, const Scene1& a, const Scene1&, const MotionEnds&
 void PoseBetween(Scene2& live, const Scene2& a, const Scene2&, const MotionEnds& e)
 {
     const double clock = Clock(e), shift = Shift(e);
-    const double sway = std::sin(Turn(Scene2::kSwayRate * clock));
+    const double sway = Turn(Scene2::kSwayRate * clock).sin;
     PlaceFromBases(a.basePositions, {sway, 0, shift});
     const Point swing = RotateAboutY(Real(a.lightBase), Turn(Scene2::kLightTurnRate * clock));
     live.light.position = ToFixed(Point{sway, Real(a.lightBase.y), swing.z + shift + Real(Scene2::kLightLead)});
@@ -95,7 +119,7 @@ void PoseBetween(Scene3& live, const Scene3& a, const Scene3&, const MotionEnds&
     const double clock = Clock(e);
     for (int k = 0; k < 3; ++k)
         live.orbiters[k].position = ToFixed(RotateAboutX(RotateAboutY(Real(a.basePositions[k]), Turn(clock)), Turn(-clock)));
-    live.core.SetSize(ToFixed(Real(Scene3::kCoreRadius) + std::sin(Turn(Scene3::kPulseRate * clock)) / 2));
+    live.core.SetSize(ToFixed(Real(Scene3::kCoreRadius) + Turn(Scene3::kPulseRate * clock).sin / 2));
 }
 
 void PoseBetween(Scene4& live, const Scene4& a, const Scene4& b, const MotionEnds& e) { PoseColumnSet(live, a, b, e); }

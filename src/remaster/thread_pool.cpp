@@ -4,6 +4,11 @@
 
 ThreadPool::ThreadPool(int threads)
 {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A page without wasm threads: a thread there is refused by abort, not
+    // by an exception, so the caller's thread does all the work.
+    threads = 1;
+#endif
     for (int worker = 1; worker < threads; ++worker) {
         try {
             workers.emplace_back([this, worker] { Work(worker); });
@@ -26,8 +31,12 @@ ThreadPool::~ThreadPool()
 
 int ThreadPool::MachineThreads()
 {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return 1;
+#else
     const unsigned count = std::thread::hardware_concurrency();
     return count == 0 ? 1 : static_cast<int>(count);
+#endif
 }
 
 void ThreadPool::Drain(int worker)

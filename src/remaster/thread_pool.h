@@ -2,7 +2,8 @@
 // works too, so a pool of one thread starts none. Tasks are handed out in
 // order from one counter; which thread runs which task is left to chance,
 // so a task's result must depend on its number alone. Built on std::thread
-// only, so a web build with wasm threads gets the same pool.
+// only, so a web build with wasm threads gets the same pool; a web build
+// without them has the caller's thread alone.
 #pragma once
 
 #include <atomic>
@@ -30,7 +31,7 @@ public:
     // own. One Run at a time.
     void Run(int count, const std::function<void(int task, int worker)>& task);
 
-    // The threads a machine has, at least 1.
+    // The threads a machine has, at least 1 (1 in a web build without threads).
     static int MachineThreads();
 
 private:

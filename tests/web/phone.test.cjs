@@ -62,7 +62,7 @@ test('on a landscape phone a tap on the picture pauses and resumes, and the cont
                            'the timeline moved after the tap paused it');
 
         // A finger's size, inside the window.
-        for (const selector of ['#control-pause', '#control-mute', '#control-full-screen']) {
+        for (const selector of ['#control-pause', '#control-mute', '#control-picture', '#control-full-screen']) {
             const rect = await page.evaluate(selector => document.querySelector(selector).getBoundingClientRect().toJSON(),
                                              selector);
             assert.ok(rect.width >= 44 && rect.height >= 44, `${selector} is ${rect.width} x ${rect.height}`);

@@ -4,6 +4,7 @@
 // numbers, the data set's files and the picture's place on the display.
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "mkdata/data_set.h"
@@ -59,7 +60,7 @@ std::string Constants()
     using C = PlayerCommandKind;
     const auto number = [](auto value) { return std::to_string(static_cast<int>(value)); };
     js += "    command: { togglePause: " + number(C::kTogglePause) + ", toggleMute: " + number(C::kToggleMute) +
-          ", seekChapter: " + number(C::kSeekChapter) + " },\n";
+          ", togglePicture: " + number(C::kTogglePicture) + ", seekChapter: " + number(C::kSeekChapter) + " },\n";
     using Op = SoundCall::Op;
     js += "    soundCall: { playSong: " + number(Op::kPlaySong) + ", pause: " + number(Op::kPause) +
           ", mute: " + number(Op::kMute) + ", volume: " + number(Op::kVolume) + " },\n";
@@ -67,6 +68,10 @@ std::string Constants()
     for (const char* name : kCoreDataSetFiles)
         files += (files.empty() ? "" : ", ") + Quoted(name);
     js += "    dataFiles: [" + files + "],\n";
+    std::string large;
+    for (size_t i = std::size(kCoreDataSetFiles); i < std::size(kDataSetFiles); ++i)
+        large += (large.empty() ? "" : ", ") + Quoted(kDataSetFiles[i]);
+    js += "    remasterDataFiles: [" + large + "],\n";
     js += "    pictureWidth: " + std::to_string(kDisplayWidth) + ",\n";
     js += "    pictureLines: " + std::to_string(kPictureLines) + ",\n";
     js += "    firstPictureLine: " + std::to_string(kPictureTopLine) + ",\n";

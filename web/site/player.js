@@ -4,13 +4,18 @@
 // music plays), wakes the program's waits on animation frames, and passes
 // the sound calls to the audio worklet, which mixes in an instance of its own.
 // index.html?checksums runs the whole demo unpaced and silent and shows one
-// checksum line per frame in #checksums, as `velmora --headless --checksums`;
-// index.html?bench shows what `velmora --bench --json` prints, in #bench.
+// checksum line per frame in #checksums, as `velmora --headless --checksums`
+// (with remaster, size=WxH, fps=N, from=F and to=F as the program's options
+// of those names); index.html?bench shows what `velmora --bench --json`
+// prints, in #bench. index.html?remaster plays the remaster from the start.
 'use strict';
 
 // The program's own numbers and lists (constants.js, made at build time).
 const constants = globalThis.velmoraConstants;
 const DATA_FILES = constants.dataFiles;
+// The remaster's sharper intro overlays: fetched after the rest, so the
+// start waits for none of their bytes.
+const REMASTER_DATA_FILES = constants.remasterDataFiles;
 const ROOT = '/data';
 const DATA_DIR = ROOT + '/My Documents/Data';
 const PICTURE_WIDTH = constants.pictureWidth;
@@ -34,6 +39,7 @@ const controlBar = document.getElementById('controls');
 const pauseControl = document.getElementById('control-pause');
 const muteControl = document.getElementById('control-mute');
 const fullScreenControl = document.getElementById('control-full-screen');
+const pictureControl = document.getElementById('control-picture');
 const query = new URLSearchParams(location.search);
 
 // What the tests and the budget measurements read.
@@ -50,23 +56,42 @@ const report = window.velmora = {
     notices: [],           // what the program said on screen, oldest first
     muted: false,          // the program's mute switch, as its sound calls say
     volume: null,          // and its volume, in percent
+    remastered: false,     // the canvas holds the remaster, not the exact picture
+    remasterPictures: 0,   // remastered pictures shown this run
 };
 
 let wasmModule = null;
 const dataFiles = new Map();  // name -> bytes; a file the server lacks is left out
+let remasterFilesLoaded = null;  // resolves once REMASTER_DATA_FILES are in dataFiles (or left out)
 let run = null;               // the run in progress
 
 // The black band above and below the picture that takes the notices and the
 // control bar instead of the picture's edges (a phone held upright).
 const ROOMY_BAND_PX = 72;
 
-// Shows the picture at the largest whole factor of device pixels that fits,
-// and tells the overlays where it is.
+// The stage in device pixels: what a remastered picture is rendered for.
+function stageDevicePixels() {
+    const ratio = window.devicePixelRatio || 1;
+    return [Math.round(innerWidth * ratio), Math.round(innerHeight * ratio)];
+}
+
+// Shows the exact picture at the largest whole factor of device pixels that
+// fits, a remastered one filling the stage with its aspect kept (it was
+// rendered for the stage, or for a share of it when the program fell
+// behind), and tells the overlays where it is.
 function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
-    const factor = Math.max(1, Math.floor(Math.min(innerWidth * ratio / PICTURE_WIDTH,
-                                                   innerHeight * ratio / PICTURE_LINES)));
-    const width = PICTURE_WIDTH * factor / ratio, height = PICTURE_LINES * factor / ratio;
+    let width, height;
+    if (report.remastered) {
+        const scale = Math.min(innerWidth / canvas.width, innerHeight / canvas.height);
+        width = canvas.width * scale;
+        height = canvas.height * scale;
+    } else {
+        const factor = Math.max(1, Math.floor(Math.min(innerWidth * ratio / PICTURE_WIDTH,
+                                                       innerHeight * ratio / PICTURE_LINES)));
+        width = PICTURE_WIDTH * factor / ratio;
+        height = PICTURE_LINES * factor / ratio;
+    }
     canvas.style.width = width + 'px';
     canvas.style.height = height + 'px';
     const band = Math.max(0, (innerHeight - height) / 2);
@@ -82,20 +107,33 @@ function toggleFullScreen() {
         document.documentElement.requestFullscreen().catch(() => {});
 }
 
+// Resolves once the data files `names` that the server has are in dataFiles.
+function fetchDataFiles(names, arrived = () => {}) {
+    return Promise.all(names.map(async name => {
+        try {
+            const file = await fetch('data/' + name);
+            if (file.ok) {
+                dataFiles.set(name, new Uint8Array(await file.arrayBuffer()));
+                arrived(name);
+            }
+        } catch (error) {
+            // Left out: the program warns about it as about any missing file.
+        }
+    }));
+}
+
 async function load() {
     const response = await fetch('velmora.wasm');
     if (!response.ok)
         throw new Error('velmora.wasm: ' + response.status + ' ' + response.statusText);
     wasmModule = await WebAssembly.compile(await response.arrayBuffer());
-    await Promise.all(DATA_FILES.map(async name => {
-        try {
-            const file = await fetch('data/' + name);
-            if (file.ok)
-                dataFiles.set(name, new Uint8Array(await file.arrayBuffer()));
-        } catch (error) {
-            // Left out: the program warns about it as about any missing file.
-        }
-    }));
+    await fetchDataFiles(DATA_FILES);
+    // A run already playing gets them too: its remaster reads them when it
+    // first renders the intro at a new size.
+    remasterFilesLoaded = fetchDataFiles(REMASTER_DATA_FILES, name => {
+        if (run && run.host && run.host.program)
+            run.host.program.FS.writeFile(DATA_DIR + '/' + name, dataFiles.get(name));
+    });
 }
 
 // A fresh instance of the program for each run.
@@ -143,9 +181,11 @@ async function startWorklet(ctx) {
     await ctx.resume();
     if (ctx.state !== 'running')
         throw new Error('the audio context did not start (' + ctx.state + ')');
+    // The worklet plays the music: the remaster's pictures are no use there.
     const files = {};
-    for (const [name, bytes] of dataFiles)
-        files[name] = bytes;
+    for (const name of DATA_FILES)
+        if (dataFiles.has(name))
+            files[name] = dataFiles.get(name);
     const node = new AudioWorkletNode(ctx, 'velmora-mixer', {
         numberOfInputs: 0,
         numberOfOutputs: 1,
@@ -213,7 +253,22 @@ class Host {
         return this.firstFrameAt === null ? 0 : this.now() - this.firstFrameAt;
     }
 
+    // The canvas takes the exact picture or the remaster; a switch resizes it.
+    showRemastered(remastered, width, height) {
+        if (canvas.width !== width || canvas.height !== height) {
+            canvas.width = width;
+            canvas.height = height;
+        }
+        if (remastered !== report.remastered) {
+            report.remastered = remastered;
+            canvas.classList.toggle('remaster', remastered);
+            pictureControl.setAttribute('aria-pressed', String(remastered));
+        }
+        fitCanvas();
+    }
+
     present(surface) {
+        this.showRemastered(false, PICTURE_WIDTH, PICTURE_LINES);
         const heap = this.program.HEAPU8;
         const pixels = picture.data;
         let from = surface + FIRST_PICTURE_LINE * PICTURE_WIDTH * 2;
@@ -226,11 +281,49 @@ class Host {
         }
         context2d.putImageData(picture, 0, 0);
         report.presentedFrames++;
-        // The first picture after the music started is the intro's first frame.
+        this.noteShown();
+    }
+
+    // The first picture after the music started is the intro's first frame.
+    noteShown() {
         if (this.firstFrameAt === null && this.musicStartAt !== null) {
             this.firstFrameAt = this.musicStartAt;
             report.firstFrameMs = performance.now();
         }
+    }
+
+    // A remastered picture: width x height words 0x00RRGGBB at `pixels`.
+    picture(pixels, width, height) {
+        this.showRemastered(true, width, height);
+        if (!this.image || this.image.width !== width || this.image.height !== height)
+            this.image = context2d.createImageData(width, height);
+        const from = new Uint32Array(this.program.HEAPU8.buffer, pixels, width * height);
+        const to = new Uint32Array(this.image.data.buffer);
+        // RGBA bytes are 0xAABBGGRR words on every machine a browser runs on.
+        for (let i = 0; i < from.length; i++) {
+            const word = from[i];
+            to[i] = 0xff000000 | (word & 0xff) << 16 | (word & 0xff00) | (word >> 16 & 0xff);
+        }
+        context2d.putImageData(this.image, 0, 0);
+        report.remasterPictures++;
+        this.noteShown();
+    }
+
+    stageDevicePixels() {
+        return stageDevicePixels();
+    }
+
+    // Resolves on the page's next turn, after what waits already (keys,
+    // painting): no timer, whose clamping would cost every picture 4 ms.
+    yieldToPage() {
+        return new Promise(resolve => {
+            const channel = new MessageChannel();
+            channel.port1.onmessage = () => {
+                channel.port1.close();
+                resolve();
+            };
+            channel.port2.postMessage(null);
+        });
     }
 
     // Resolves at the first animation frame (or, in a hidden page, timer)
@@ -371,6 +464,7 @@ class Host {
 
 function showStartScreen(message) {
     document.body.classList.remove('playing');
+    pictureControl.setAttribute('aria-pressed', String(report.remastered));
     report.muted = false;
     muteControl.setAttribute('aria-pressed', 'false');
     startScreen.hidden = false;
@@ -386,6 +480,7 @@ async function start() {
     report.startClickMs = performance.now();
     report.firstFrameMs = null;
     report.presentedFrames = 0;
+    report.remasterPictures = 0;
     report.firstSecond = null;
     const ctx = audioContextOnGesture();
     startScreen.hidden = true;
@@ -400,6 +495,9 @@ async function start() {
             console.warn('velmora: no audio device (' + error.message + '); playing without sound');
         }
     }
+    // Its intro, at once, from the sharper overlays.
+    if (query.has('remaster'))
+        await remasterFilesLoaded;
     const host = new Host(ctx, node);
     run.host = host;
     report.host = host;
@@ -410,31 +508,82 @@ async function start() {
     });
     host.program = program;
     writeDataFiles(program);
-    program.callMain(['--root', ROOT].concat(query.has('mute') ? ['--mute'] : []));
+    program.callMain(['--root', ROOT].concat(query.has('mute') ? ['--mute'] : [],
+                                             query.has('remaster') ? ['--remaster'] : []));
+}
+
+// The query's values the unpaced runs pass on as the program's options.
+const QUERY_OPTIONS = [
+    { name: 'size', option: '--size', shape: /^[0-9]{1,5}x[0-9]{1,5}$/, expected: 'WIDTHxHEIGHT such as 640x360' },
+    { name: 'fps', option: '--fps', shape: /^[0-9]{1,4}$/, expected: 'a whole number of pictures a second' },
+    { name: 'from', option: '--from', shape: /^[0-9]{1,4}$/, expected: 'a frame number' },
+    { name: 'to', option: '--to', shape: /^[0-9]{1,4}$/, expected: 'a frame number' },
+];
+
+// The program's options the query asks for; throws on a value of the wrong
+// shape (the program itself checks the ranges).
+function optionsFromQuery() {
+    const args = query.has('remaster') ? ['--remaster'] : [];
+    for (const { name, option, shape, expected } of QUERY_OPTIONS) {
+        if (!query.has(name))
+            continue;
+        const value = query.get(name);
+        if (!shape.test(value))
+            throw new Error(`${name}=${value}: expected ${expected}`);
+        args.push(option, value);
+    }
+    return args;
+}
+
+// An unpaced run that could not be made or that the program refused: the
+// reason on the start screen, which stays without its start button.
+function showRunFailure(message) {
+    report.state = 'failed';
+    statusLine.textContent = message;
+    startScreen.hidden = false;
+    startButton.hidden = true;
+    console.warn('velmora: ' + message);
 }
 
 // A whole run flat out on the virtual clock, no display, no sound: what the
 // program prints becomes the text of the element `id`.
+// Returns null when the program refused the options (its reasons then on
+// the start screen).
 async function runUnpaced(args, id) {
-    const lines = [];
+    const lines = [], errors = [];
     const output = document.getElementById(id);
     startScreen.hidden = true;
     const program = await instantiate({
         print: line => lines.push(line),
-        printErr: line => console.warn(line),
+        printErr: line => {
+            errors.push(line);
+            console.warn(line);
+        },
     });
     writeDataFiles(program);
     const begin = performance.now();
-    program.callMain(args.concat(['--root', ROOT]));
+    const status = program.callMain(args.concat(['--root', ROOT]));
     report.runMs = performance.now() - begin;
+    if (status !== 0) {
+        showRunFailure(errors.join('\n') || `the program ended with status ${status}`);
+        return null;
+    }
     output.textContent = lines.length ? lines.join('\n') + '\n' : '';
     output.hidden = false;
     return output.textContent;
 }
 
 async function runChecksums() {
-    await runUnpaced(['--headless', '--checksums'], 'checksums');
-    report.state = 'stopped';
+    let args;
+    try {
+        args = optionsFromQuery();
+    } catch (error) {
+        showRunFailure(error.message);
+        return;
+    }
+    await remasterFilesLoaded;
+    if (await runUnpaced(['--headless', '--checksums'].concat(args), 'checksums') !== null)
+        report.state = 'stopped';
 }
 
 // The same measurement as the native `velmora --bench`, for the two to be
@@ -582,6 +731,7 @@ fullScreenButton.addEventListener('click', toggleFullScreen);
 pauseControl.addEventListener('click', onBarButton(host => host.command(constants.command.togglePause)));
 muteControl.addEventListener('click', onBarButton(host => host.command(constants.command.toggleMute)));
 fullScreenControl.addEventListener('click', onBarButton(toggleFullScreen));
+pictureControl.addEventListener('click', onBarButton(host => host.command(constants.command.togglePicture)));
 fullScreenControl.hidden = !document.fullscreenEnabled;
 fitCanvas();
 listKeys();

@@ -11,6 +11,16 @@
 
 // The host object the page installs as Module.velmoraHost.
 EM_JS(void, velmora_host_present, (const uint8_t* surface), { Module.velmoraHost.present(surface); });
+EM_JS(void, velmora_host_picture, (const uint32_t* pixels, int width, int height), {
+    Module.velmoraHost.picture(pixels, width, height);
+});
+EM_ASYNC_JS(void, velmora_host_yield, (), { await Module.velmoraHost.yieldToPage(); });
+EM_JS(int, velmora_host_stage_size, (int* size), {
+    const [width, height] = Module.velmoraHost.stageDevicePixels();
+    HEAP32[size >> 2] = width;
+    HEAP32[(size >> 2) + 1] = height;
+    return width > 0 && height > 0 ? 1 : 0;
+});
 EM_JS(double, velmora_host_now, (), { return Module.velmoraHost.now(); });
 EM_ASYNC_JS(void, velmora_host_wait_until, (double deadline), { await Module.velmoraHost.waitUntil(deadline); });
 EM_JS(int, velmora_host_open_audio, (int rate), { return Module.velmoraHost.openAudio(rate) ? 1 : 0; });
@@ -36,11 +46,18 @@ void WebBackend::Present(const uint8_t* surface) { velmora_host_present(surface)
 
 void WebBackend::ShowPicture(const PictureView& picture)
 {
-    if (pictureRefused_)
-        return;
-    pictureRefused_ = true;
-    PlatformWarn("warning: the page shows only the display surface; %d x %d pictures are not shown", picture.width,
-                 picture.height);
+    velmora_host_picture(picture.pixels, picture.width, picture.height);
+    velmora_host_yield();
+}
+
+bool WebBackend::DrawablePixelSize(int* width, int* height)
+{
+    int size[2] = {0, 0};
+    if (!velmora_host_stage_size(size))
+        return false;
+    *width = size[0];
+    *height = size[1];
+    return true;
 }
 
 uint32_t WebBackend::Milliseconds()

@@ -18,10 +18,12 @@ public:
     ~WebBackend() override;
 
     void Present(const uint8_t* surface) override;
-    // The page shows the display surface only: a picture is refused with
-    // one warning a run, and the canvas keeps the last surface.
+    // The page draws the picture at its own size, scaled to the stage, then
+    // gets a turn: a remaster that falls behind never sleeps, and the page
+    // would otherwise neither paint nor take keys until it caught up.
     void ShowPicture(const PictureView& picture) override;
-    bool DrawablePixelSize(int*, int*) override { return false; }
+    // The stage in device pixels, which a picture fills.
+    bool DrawablePixelSize(int* width, int* height) override;
     void ShowWindow(bool) override {}
     // The page goes full screen only at the user's request (a browser rule).
     void SetFullScreen(bool) override {}
@@ -50,7 +52,6 @@ public:
 private:
     bool mute_;
     bool audioOpen_ = false;
-    bool pictureRefused_ = false;
 };
 
 std::unique_ptr<PlatformBackend> OpenWebBackend(bool mute);
