@@ -589,6 +589,8 @@ async function runChecksums() {
 // The same measurement as the native `velmora --bench`, for the two to be
 // set side by side.
 async function runBench() {
+    // Timed with the page quiet: the remaster's overlays finish arriving first.
+    await remasterFilesLoaded;
     report.bench = JSON.parse(await runUnpaced(['--bench', '--json'], 'bench'));
     report.state = 'stopped';
 }
