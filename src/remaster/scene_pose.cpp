@@ -75,8 +75,9 @@ template <typename ColumnScene>
 void PoseColumnSet(ColumnScene& live, const ColumnScene& a, const ColumnScene& b, const MotionEnds& e)
 {
     const double clock = Clock(e);
-    texRotCos = ToFixed(Turn(-clock).cos);
-    texRotSin = ToFixed(Turn(-clock).sin);
+    const Angle textureTurn = Turn(-clock);
+    texRotCos = ToFixed(textureTurn.cos);
+    texRotSin = ToFixed(textureTurn.sin);
     const double shift = ColumnScene::kShiftAmplitude * Turn(ColumnScene::kSlideRate * clock).sin;
     sceneShift = ToFixed(shift);
     for (int i = 0; i < 4; ++i) {

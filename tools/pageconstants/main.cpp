@@ -64,14 +64,16 @@ std::string Constants()
     using Op = SoundCall::Op;
     js += "    soundCall: { playSong: " + number(Op::kPlaySong) + ", pause: " + number(Op::kPause) +
           ", mute: " + number(Op::kMute) + ", volume: " + number(Op::kVolume) + " },\n";
-    std::string files;
-    for (const char* name : kCoreDataSetFiles)
-        files += (files.empty() ? "" : ", ") + Quoted(name);
-    js += "    dataFiles: [" + files + "],\n";
-    std::string large;
-    for (size_t i = std::size(kCoreDataSetFiles); i < std::size(kDataSetFiles); ++i)
-        large += (large.empty() ? "" : ", ") + Quoted(kDataSetFiles[i]);
-    js += "    remasterDataFiles: [" + large + "],\n";
+    // The core files lead the data set's list; the remaster's follow them.
+    const auto files = [](const char* const* first, const char* const* last) {
+        std::string list;
+        for (const char* const* name = first; name != last; ++name)
+            list += (list.empty() ? "" : ", ") + Quoted(*name);
+        return list;
+    };
+    const char* const* remasterFiles = std::begin(kDataSetFiles) + std::size(kCoreDataSetFiles);
+    js += "    dataFiles: [" + files(std::begin(kCoreDataSetFiles), std::end(kCoreDataSetFiles)) + "],\n";
+    js += "    remasterDataFiles: [" + files(remasterFiles, std::end(kDataSetFiles)) + "],\n";
     js += "    pictureWidth: " + std::to_string(kDisplayWidth) + ",\n";
     js += "    pictureLines: " + std::to_string(kPictureLines) + ",\n";
     js += "    firstPictureLine: " + std::to_string(kPictureTopLine) + ",\n";

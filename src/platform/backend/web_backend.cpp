@@ -122,9 +122,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velmora_web_request_exit() { RequestExit();
 
 // The page's keys and touch controls, as player commands: `kind` a
 // PlayerCommandKind as the generated constants number it, `chapter` for
-// kSeekChapter. kVolumeUp is the last kind: new kinds go at the end.
+// kSeekChapter.
 extern "C" EMSCRIPTEN_KEEPALIVE void velmora_web_command(int kind, int chapter)
 {
-    if (kind >= 0 && kind <= static_cast<int>(PlayerCommandKind::kVolumeUp))
+    if (kind >= 0 && kind <= static_cast<int>(kLastPlayerCommand))
         PushPlayerCommand({static_cast<PlayerCommandKind>(kind), chapter});
 }

@@ -44,9 +44,10 @@ public:
     void CloseAudio() override;
     bool MixesElsewhere() const override { return true; }
     void ForwardSoundCall(const SoundCall& call) override;
-    // The page hands the file over as a download.
+    // The page shows the notice and its pause sign over the canvas.
     void ShowNotice(const std::string& text) override;
     void ShowPaused(bool paused) override;
+    // The page hands the file over as a download.
     void OfferFile(const std::string& path) override;
 
 private:

@@ -20,6 +20,8 @@ enum class PlayerCommandKind {
     kVolumeDown,    // the played music a step quieter
     kVolumeUp,      // the played music a step louder
 };
+// The last kind; a number past it from outside (the page) means nothing.
+constexpr PlayerCommandKind kLastPlayerCommand = PlayerCommandKind::kVolumeUp;
 
 struct PlayerCommand {
     PlayerCommandKind kind = PlayerCommandKind::kTogglePause;
