@@ -33,6 +33,13 @@ function barShown(page) {
     return page.evaluate(() => getComputedStyle(document.getElementById('controls')).visibility === 'visible');
 }
 
+// The bar fades in: its visibility turns at the fade's first frame, which
+// a loaded machine may not have drawn yet when the touch's notice is in.
+function barComes(page) {
+    return page.waitForFunction(() => getComputedStyle(document.getElementById('controls')).visibility === 'visible',
+                                null, { timeout: 2000 }).then(() => true, () => false);
+}
+
 function pressed(page, selector) {
     return page.getAttribute(selector, 'aria-pressed');
 }
@@ -54,7 +61,7 @@ test('on a landscape phone a tap on the picture pauses and resumes, and the cont
         await waitForNotice(page, 'paused');
         assert.strictEqual(await page.evaluate(() => window.velmora.state), 'paused');
         assert.ok(await page.isVisible('#pause-sign'));
-        assert.ok(await barShown(page), 'a touch did not bring the bar');
+        assert.ok(await barComes(page), 'a touch did not bring the bar');
         assert.strictEqual(await pressed(page, '#control-pause'), 'true');
         const timeline = await page.evaluate(() => window.velmora.host.timelineMs());
         await page.waitForTimeout(300);
