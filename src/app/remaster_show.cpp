@@ -42,10 +42,14 @@ int RemasterThreads(const RemasterPlan& plan)
     return plan.threads > 0 ? plan.threads : ThreadPool::MachineThreads();
 }
 
-bool RemasterFitsInMemory(int width, int height)
+bool RemasterFitsInMemory(const RemasterPlan& plan)
 {
+    // The platform and the outputs start after this: sound, the window or
+    // the encoder's pipes, the frame files' buffers.
+    constexpr size_t kHeadroom = size_t{96} << 20;
     try {
-        const RemasterRenderer trial(width, height, 1);
+        const RemasterRenderer trial(plan.width, plan.height, RemasterThreads(plan));
+        const std::unique_ptr<char[]> headroom(new char[kHeadroom]);
         return true;
     } catch (const std::bad_alloc&) {
         return false;

@@ -26,9 +26,10 @@ IntroPose IntroPoseAt(const TimelinePoint& at);
 // The thread count a plan asks for: its own, or every core.
 int RemasterThreads(const RemasterPlan& plan);
 
-// Whether the remaster's buffers at width x height can be had now (they are
-// taken and given back), so a run can be refused before it writes anything.
-bool RemasterFitsInMemory(int width, int height);
+// Whether the plan's remaster (its size, its threads) can be had now, with
+// room to spare for what starts after it (the buffers are taken and given
+// back), so a run can be refused before it writes anything.
+bool RemasterFitsInMemory(const RemasterPlan& plan);
 
 class RemasterShow {
 public:

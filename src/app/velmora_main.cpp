@@ -230,7 +230,7 @@ int Run(int argc, const char* const* argv)
 
     // A size the machine cannot hold is refused before anything is written.
     if (const RemasterPlan remaster = ToPlayPlan(options).remaster;
-        remaster.on && remaster.width > 0 && !RemasterFitsInMemory(remaster.width, remaster.height)) {
+        remaster.on && remaster.width > 0 && !RemasterFitsInMemory(remaster)) {
         const std::string size = std::to_string(remaster.width) + "x" + std::to_string(remaster.height);
         std::fprintf(stderr, "velmora: %s: not enough memory for the remaster at this size\n",
                      options.videoWidth > 0 ? ("--size " + size).c_str() : ("the default size " + size).c_str());

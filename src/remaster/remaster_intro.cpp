@@ -36,9 +36,8 @@ uint32_t PackLayer(const Sample& s)
 // under each pixel where it shrinks, bilinear between pixel centres where
 // it grows (a clean enlargement: no blocks, edges fading over one source
 // pixel into transparency, as the colours weighted by coverage do).
-std::vector<uint32_t> Resample(const Source& s, int width, int height)
+void Resample(const Source& s, int width, int height, uint32_t* out)
 {
-    std::vector<uint32_t> out(static_cast<size_t>(width) * height);
     const double fx = static_cast<double>(s.width) / width, fy = static_cast<double>(s.height) / height;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -69,7 +68,6 @@ std::vector<uint32_t> Resample(const Source& s, int width, int height)
             out[static_cast<size_t>(y) * width + x] = PackLayer(sum);
         }
     }
-    return out;
 }
 
 // a over b, both weighted by their coverage.
@@ -86,10 +84,14 @@ uint32_t Over(uint32_t a, uint32_t b)
 
 } // namespace
 
+int RemasterIntroLayerHeight(int width)
+{
+    return std::max(1, static_cast<int>(std::lround(kLogoHeight * (width / static_cast<double>(kFrameWidth)))));
+}
+
 void RemasterRenderer::PrepareIntroLayers()
 {
-    introLayerWidth = width;
-    introLayerHeight = std::max(1, static_cast<int>(std::lround(kLogoHeight * (width / static_cast<double>(kFrameWidth)))));
+    introReady = true;
     for (int k = 0; k < 2; ++k) {
         const LargeOverlay large = LoadLargeOverlay(k);
         std::vector<uint32_t> original;
@@ -104,13 +106,13 @@ void RemasterRenderer::PrepareIntroLayers()
                 }
             source = {original.data(), kLogoWidth, kLogoHeight};
         }
-        introLayers[k] = Resample(source, introLayerWidth, introLayerHeight);
+        Resample(source, introLayerWidth, introLayerHeight, introLayers[k].data());
     }
 }
 
 void RemasterRenderer::ComposeIntro(const IntroPose& pose)
 {
-    if (introLayerWidth == 0)
+    if (!introReady)
         PrepareIntroLayers();
     // Which image reaches a pixel later decides it, as in the exact intro.
     const bool firstOnTop = pose.firstTop > pose.secondTop ||

@@ -19,8 +19,8 @@ int RoundUp(int value, int multiple) { return (value + multiple - 1) / multiple 
 
 int RemasterBlockSize(int width)
 {
-    const int twoExactPixels = std::clamp(2 * width / kFrameWidth, kMinBlockSize, kMaxBlockSize);
-    return static_cast<int>(std::bit_floor(static_cast<unsigned>(twoExactPixels)));
+    const int exactBlock = std::clamp(4 * width / kFrameWidth, kMinBlockSize, kMaxBlockSize);
+    return static_cast<int>(std::bit_floor(static_cast<unsigned>(exactBlock)));
 }
 
 uint32_t ExpandRgb565(uint16_t colour)
@@ -34,8 +34,10 @@ RemasterRenderer::RemasterRenderer(int width, int height, int threads)
       tileSize(std::max(kMinTileSize, 8 * blockSize)), gridWidth(RoundUp(width, tileSize)),
       gridHeight(RoundUp(height, tileSize)), pool(threads), rays(width, height, gridWidth, gridHeight),
       picture(new uint32_t[static_cast<size_t>(width) * height]),
-      exactColumns(width), exactRows(height)
+      exactColumns(width), exactRows(height), introLayerWidth(width), introLayerHeight(RemasterIntroLayerHeight(width))
 {
+    for (std::vector<uint32_t>& layer : introLayers)
+        layer.resize(static_cast<size_t>(introLayerWidth) * introLayerHeight);
     // Pixel centres, mapped as the rays are.
     for (int x = 0; x < width; ++x) {
         const double left = ExactPointOf(x, 0, width, height).column;

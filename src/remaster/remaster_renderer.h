@@ -69,14 +69,22 @@ private:
     RemasterWork work;
     // The two overlays at the picture's scale, 0xAARRGGBB with the colour
     // already weighted by its coverage A (black, A = 0, is transparent);
-    // made the first time the intro is composed.
+    // held from the start, like every buffer the size decides (a size that
+    // does not fit fails here, before anything is written), and drawn the
+    // first time the intro is composed.
+    const int introLayerWidth, introLayerHeight;
     std::vector<uint32_t> introLayers[2];
-    int introLayerWidth = 0, introLayerHeight = 0;
+    bool introReady = false;
 };
 
+// The overlays' height in a picture this wide.
+int RemasterIntroLayerHeight(int width);
+
 // The coarse block for a picture of this width: the largest power of two
-// no wider than two exact pixels, from 2 to 32, so that every shape the
-// exact mode's coarse corners find is found here too.
+// no wider than the exact mode's own coarse block (four exact pixels), from
+// 2 to 32, so that a shape the exact mode's coarse corners find is found
+// here too. Blocks half as wide cost a fifth more work for pictures a
+// person cannot tell apart (the fills interpolate the same surfaces).
 int RemasterBlockSize(int width);
 
 // RGB565 to 0x00RRGGBB, each channel widened by repeating its top bits.

@@ -12,14 +12,6 @@ constexpr double kExactCentreRow = (kGridHeight - 1) / 2.0;  // 90
 
 bool SameVec(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
-// Nearest, halves away from zero: the conversion truncates, in one instruction
-// where lround is a library call per component.
-Fixed RoundFixed(double value)
-{
-    const double raw = value * kFixedScale;
-    return raw >= 0 ? static_cast<Fixed>(raw + 0.5) : -static_cast<Fixed>(0.5 - raw);
-}
-
 } // namespace
 
 ExactPoint ExactPointOf(int x, int y, int width, int height)
@@ -31,7 +23,7 @@ ExactPoint ExactPointOf(int x, int y, int width, int height)
 RemasterRays::RemasterRays(int width, int height, int gridWidth, int gridHeight)
     : width(width), height(height), gridWidth(gridWidth), gridHeight(gridHeight),
       cellsAcross(gridWidth / kRemasterCullCell), cellsDown(gridHeight / kRemasterCullCell),
-      directions(new Vec3[static_cast<size_t>(gridWidth + 1) * (gridHeight + 1)]), columns(new double[gridWidth + 1]),
+      columns(new double[gridWidth + 1]),
       rows(new double[gridHeight + 1]), cellRanges(new RayRange[static_cast<size_t>(cellsAcross) * cellsDown])
 {
     for (int x = 0; x <= gridWidth; ++x)
@@ -64,20 +56,6 @@ void RemasterRays::BeginBuild(const CameraView& newView)
     }
 }
 
-void RemasterRays::BuildRow(int y)
-{
-    Vec3* out = directions.get() + static_cast<size_t>(y) * (gridWidth + 1);
-    const double row = rows[y];
-    for (int x = 0; x <= gridWidth; ++x) {
-        const double column = columns[x];
-        double d[3];
-        for (int c = 0; c < 3; ++c)
-            d[c] = origin[c] + right[c] * column - up[c] * row;
-        const double inverse = 1.0 / std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        out[x] = {RoundFixed(d[0] * inverse), RoundFixed(d[1] * inverse), RoundFixed(d[2] * inverse)};
-    }
-}
-
 void RemasterRays::MeasureCellRow(int cy)
 {
     const int y0 = cy * kRemasterCullCell;
@@ -87,9 +65,9 @@ void RemasterRays::MeasureCellRow(int cy)
         const int x1 = x0 + kRemasterCullCell;
         RayRange range = {{INT32_MAX, INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN, INT32_MIN}};
         for (int y = y0; y <= y1; ++y) {
-            const Vec3* row = Row(y);
             for (int x = x0; x <= x1; ++x) {
-                const Fixed c[3] = {row[x].x, row[x].y, row[x].z};
+                const Vec3 d = At(x, y);
+                const Fixed c[3] = {d.x, d.y, d.z};
                 for (int k = 0; k < 3; ++k) {
                     range.lo[k] = std::min(range.lo[k], c[k]);
                     range.hi[k] = std::max(range.hi[k], c[k]);

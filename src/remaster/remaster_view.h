@@ -3,10 +3,14 @@
 // grid's point (X / s, 90 + (Y - H / 2) / s) looks, s = W / 320: the same
 // camera and horizontal field of view, so 1920 x 1080 is the exact frame
 // six times finer, and another aspect ratio shows more or less above and
-// below. Directions are built per point in double precision and rounded
-// once, never stepped, so they are as precise as 16.16 can hold.
+// below. Directions are worked out per point in double precision and
+// rounded once, never stepped, so they are as precise as 16.16 can hold.
+// They are worked out where they are traced rather than kept in a table: a
+// table at 1920 x 1080 is 26 MB, read a point here and there, and a trace's
+// first read of it waited on memory longer than the sums take.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -31,30 +35,30 @@ constexpr int kRemasterCullCell = 32;
 // (gridWidth + 1) x (gridHeight + 1) corner grid that may reach past the
 // picture's right and bottom edges, and the exact range of their components
 // over each culling cell (cell (cx, cy) spans grid points cx * 32 to
-// (cx + 1) * 32 inclusive).
+// (cx + 1) * 32 inclusive), measured over every point when the view changes.
 class RemasterRays {
 public:
     // gridWidth >= width and gridHeight >= height, multiples of kRemasterCullCell.
     RemasterRays(int width, int height, int gridWidth, int gridHeight);
 
-    // Builds the directions for view; rows go to run(count, task) so that a
-    // pool can share them. Needs SetupProjection to have run.
+    // Takes view's plane and measures its cells; rows of cells go to
+    // run(count, task) so that a pool can share them. Needs SetupProjection
+    // to have run.
     template <typename Runner>
     void Build(const CameraView& view, Runner&& run);
 
     bool BuiltFor(const CameraView& view) const;
-    const Vec3* Row(int y) const { return directions.get() + static_cast<size_t>(y) * (gridWidth + 1); }
+    // Grid point (x, y)'s direction, the same whenever it is asked for.
+    Vec3 At(int x, int y) const;
     int GridWidth() const { return gridWidth; }
     int GridHeight() const { return gridHeight; }
     const RayRange& CellRange(int cx, int cy) const { return cellRanges[cy * cellsAcross + cx]; }
 
 private:
     void BeginBuild(const CameraView& view);
-    void BuildRow(int y);
     void MeasureCellRow(int cy);
 
     int width, height, gridWidth, gridHeight, cellsAcross, cellsDown;
-    std::unique_ptr<Vec3[]> directions;
     // ExactPointOf each grid column and row, worked out once for the size:
     // two divides a point less when a moving camera rebuilds every frame.
     std::unique_ptr<double[]> columns, rows;
@@ -64,11 +68,29 @@ private:
     double origin[3] = {}, right[3] = {}, up[3] = {};  // view-plane terms in doubles
 };
 
+// Nearest, halves away from zero: the conversion truncates, in one instruction
+// where lround is a library call per component.
+inline Fixed RoundToFixed(double value)
+{
+    const double raw = value * 65536.0;
+    return raw >= 0 ? static_cast<Fixed>(raw + 0.5) : -static_cast<Fixed>(0.5 - raw);
+}
+
+// Inline: a trace's every primary ray comes from here.
+inline Vec3 RemasterRays::At(int x, int y) const
+{
+    const double column = columns[x], row = rows[y];
+    double d[3];
+    for (int c = 0; c < 3; ++c)
+        d[c] = origin[c] + right[c] * column - up[c] * row;
+    const double inverse = 1.0 / std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    return {RoundToFixed(d[0] * inverse), RoundToFixed(d[1] * inverse), RoundToFixed(d[2] * inverse)};
+}
+
 template <typename Runner>
 void RemasterRays::Build(const CameraView& newView, Runner&& run)
 {
     BeginBuild(newView);
-    run(gridHeight + 1, [this](int y, int) { BuildRow(y); });
     run(cellsDown, [this](int cy, int) { MeasureCellRow(cy); });
     built = true;
 }

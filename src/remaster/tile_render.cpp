@@ -78,6 +78,7 @@ float LodOf(float squared) { return squared > 0 ? 0.5f * RoughLog2(squared) : kF
 
 TileRenderer::TileRenderer(int tileSize)
     : stride(tileSize + 1), points(new TracedPoint[static_cast<size_t>(stride) * stride]),
+      directions(new Vec3[static_cast<size_t>(stride) * stride]),
       traced(new uint8_t[static_cast<size_t>(stride) * stride]), cellsAcross(tileSize / kRemasterCullCell),
       cellCandidates(new uint8_t[cellsAcross * cellsAcross][kMaxObjects]), cellCounts(new uint8_t[cellsAcross * cellsAcross])
 {
@@ -95,10 +96,9 @@ void TileRenderer::TraceAt(int x, int y)
     const int g = x + stride * y;
     if (traced[g])
         return;
-    const RemasterRays& rays = *frame->rays;
-    const int gx = originX + x, gy = originY + y;
     const int cell = CellOf(x, y);
-    points[g] = tracer->Trace(rays.Row(gy)[gx], cellCandidates[cell], cellCounts[cell]);
+    directions[g] = frame->rays->At(originX + x, originY + y);
+    points[g] = tracer->Trace(directions[g], cellCandidates[cell], cellCounts[cell]);
     traced[g] = 1;
 }
 
@@ -185,10 +185,8 @@ void TileRenderer::FillEdgePixel(int x, int y)
 {
     const TracedPoint* corner[4] = {&points[x + stride * y], &points[x + 1 + stride * y],
                                     &points[x + stride * (y + 1)], &points[x + 1 + stride * (y + 1)]};
-    const RemasterRays& rays = *frame->rays;
-    const int gx = originX + x, gy = originY + y;
-    const Vec3* top = rays.Row(gy) + gx;
-    const Vec3* bottom = rays.Row(gy + 1) + gx;
+    const Vec3* top = &directions[x + stride * y];
+    const Vec3* bottom = top + stride;
     const Vec3* dirs[4] = {&top[0], &top[1], &bottom[0], &bottom[1]};
     // The mean of the corners' directions, kept inside their box so that
     // the culling cell's candidates still cover it.

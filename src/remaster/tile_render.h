@@ -54,6 +54,7 @@ private:
 
     const int stride;  // tileSize + 1 corners a row
     std::unique_ptr<TracedPoint[]> points;
+    std::unique_ptr<Vec3[]> directions;  // of the traced points
     std::unique_ptr<uint8_t[]> traced;
 
     // The tile being rendered.

@@ -143,8 +143,9 @@ TEST(Remaster, RefusesWhatItCannotRenderBeforeWritingAnything)
         {{"--size", "641x360"}, "", 2, "velmora: --size 641x360: width and height must be even"},
         {{"--size", "8000x4320"}, "", 2, "velmora: --size 8000x4320: larger than 7680x4320"},
         {{"--threads", "0"}, "", 2, "velmora: --threads: 0 is out of range (1 to 256)"},
-        // The largest picture in a process allowed 400 MB of address space.
-        {{"--size", "7680x4320"}, "prlimit --as=400000000", 1,
+        // The largest picture in a process allowed 200 MB of address space
+        // (1920 x 1080 plays in 150 MB).
+        {{"--size", "7680x4320"}, "prlimit --as=200000000", 1,
          "velmora: --size 7680x4320: not enough memory for the remaster at this size"},
     };
     for (const Case& c : cases) {

@@ -80,7 +80,7 @@ TEST_F(RemasterViewTest, RaysFollowTheExactTable)
             double worst = 0;
             for (int j = 0; j < kGridHeight; j += 9)
                 for (int i = 0; i < kGridWidth; i += 8)
-                    worst = std::max(worst, Angle(rays.Row(j * scale)[i * scale], rayTable[i + kGridWidth * j]));
+                    worst = std::max(worst, Angle(rays.At(i * scale, j * scale), rayTable[i + kGridWidth * j]));
             EXPECT_LT(worst, 0.1 * exactPixel) << "scene " << chapter << " at scale " << scale;
         }
     }
@@ -101,13 +101,13 @@ TEST_F(RemasterViewTest, RaysStepEvenlyToAnEighthOfAPixelAt7680Wide)
     // Neighbours one pixel apart at 1920 are four pixels apart at 7680; the
     // steps between them must be even to within the rounding.
     for (int y = 0; y <= height; y += 97) {
-        const Vec3* row = rays.Row(y);
         for (int x = 1; x < width; x += 89) {
-            const double left = Angle(row[x - 1], row[x]);
-            const double right = Angle(row[x], row[x + 1]);
+            const Vec3 before = rays.At(x - 1, y), here = rays.At(x, y), after = rays.At(x + 1, y);
+            const double left = Angle(before, here);
+            const double right = Angle(here, after);
             EXPECT_NEAR(left, right, 2 * pixelAt7680 / 8) << x << ", " << y;
-            const double length = std::sqrt(double(row[x].x) * row[x].x + double(row[x].y) * row[x].y +
-                                             double(row[x].z) * row[x].z) / 65536.0;
+            const double length = std::sqrt(double(here.x) * here.x + double(here.y) * here.y +
+                                             double(here.z) * here.z) / 65536.0;
             EXPECT_NEAR(length, 1.0, 2e-5);
         }
     }
