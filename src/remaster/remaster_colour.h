@@ -169,36 +169,41 @@ inline void RemasterPalette::FillMagnified(uint32_t* out, int count, const Span&
 {
     using Int4 = int32_t __attribute__((vector_size(16)));
     constexpr float kLevelUnit = 1.0f / (1 << kLevelFraction);
-    constexpr int mask = kTextureSize - 1;
-    const Patch* cells = patches.get();
+    static_assert(sizeof(Patch) == 64 && kTextureSize == 64, "the offsets below are cell * 64 bytes");
+    const char* cells = reinterpret_cast<const char*>(patches.get());
     const auto colour = [](const Patch& p, Float4 fx, Float4 fy, Float4 level) {
         return (p.base + p.across * fx + (p.down + p.twist * fx) * fy) * level;
     };
-    const auto patchAt = [cells](int32_t u, int32_t v) -> const Patch& {
-        return cells[((v >> 16) & mask) * kTextureSize + ((u >> 16) & mask)];
-    };
-    int32_t su = s.u - 0x8000, sv = s.v - 0x8000;
     // Two pixels a step: the coordinates of both in one vector, for all four
-    // fractions in one conversion, and both colours packed and stored together.
+    // fractions in one conversion, both cells' byte offsets in a handful of
+    // vector operations (cell (x, y) = u's and v's whole parts, each wrapped
+    // to 0 .. 63, is at (64 y + x) * 64 bytes), and both colours packed and
+    // stored together.
+    const int32_t su = s.u - 0x8000, sv = s.v - 0x8000;
     Int4 uv = {su, sv, su + s.du, sv + s.dv};
     const Int4 step = {2 * s.du, 2 * s.dv, 2 * s.du, 2 * s.dv};
+    const auto offsets = [](Int4 at) {
+        const Int4 parts = ((at >> 10) & Int4{0xFC0, 0, 0xFC0, 0}) | ((at >> 4) & Int4{0, 0x3F000, 0, 0x3F000});
+        return parts + __builtin_shufflevector(parts, parts, 1, 0, 3, 2);
+    };
     const Float4 dLevel = Splat(static_cast<float>(s.dLevel) * kLevelUnit);
     Float4 level = Splat(static_cast<float>(s.level) * kLevelUnit);
     Float4 nextLevel = level + dLevel;
     const Float4 dLevel2 = dLevel + dLevel;
     int i = 0;
-    for (; i + 1 < count; i += 2, su += 2 * s.du, sv += 2 * s.dv, uv += step, level += dLevel2, nextLevel += dLevel2) {
+    for (; i + 1 < count; i += 2, uv += step, level += dLevel2, nextLevel += dLevel2) {
         const Float4 f = __builtin_convertvector(uv & 0xFFFF, Float4);
-        const Float4 first = colour(patchAt(su, sv), __builtin_shufflevector(f, f, 0, 0, 0, 0),
+        const Int4 at = offsets(uv);
+        const Float4 first = colour(*reinterpret_cast<const Patch*>(cells + at[0]), __builtin_shufflevector(f, f, 0, 0, 0, 0),
                                     __builtin_shufflevector(f, f, 1, 1, 1, 1), level);
-        const Float4 second = colour(patchAt(su + s.du, sv + s.dv), __builtin_shufflevector(f, f, 2, 2, 2, 2),
+        const Float4 second = colour(*reinterpret_cast<const Patch*>(cells + at[2]), __builtin_shufflevector(f, f, 2, 2, 2, 2),
                                      __builtin_shufflevector(f, f, 3, 3, 3, 3), nextLevel);
         PackColours(out + i, first, second);
     }
     if (i < count) {
         const Float4 f = __builtin_convertvector(uv & 0xFFFF, Float4);
-        out[i] = PackColour(colour(patchAt(su, sv), __builtin_shufflevector(f, f, 0, 0, 0, 0),
-                                   __builtin_shufflevector(f, f, 1, 1, 1, 1), level));
+        out[i] = PackColour(colour(*reinterpret_cast<const Patch*>(cells + offsets(uv)[0]),
+                                   __builtin_shufflevector(f, f, 0, 0, 0, 0), __builtin_shufflevector(f, f, 1, 1, 1, 1), level));
     }
 }
 
