@@ -56,6 +56,10 @@ test('the page plays the threaded build when isolated, the single-thread one oth
     if (cores < 2)
         return t.skip(`the browser reports ${cores} core: the page plays one thread either way`);
     const threads = Math.min(cores, 8);
+    // Isolated, but the site was built without the threaded program.
+    const noThreads = fs.mkdtempSync(path.join(scratch, 'none-'));
+    const isolatedWithout = await serveSite(site, { '/velmora-threads': noThreads }, { isolated: true });
+    t.after(() => isolatedWithout.close());
     for (const { server, expected, line } of [
         { server: plain, expected: { isolated: false, build: 'single', threads: 1, fetched: ['velmora.js', 'velmora.wasm'] },
           line: 'velmora: one thread (the page is not cross-origin isolated)' },
@@ -64,12 +68,16 @@ test('the page plays the threaded build when isolated, the single-thread one oth
         { server: isolated, expected: { isolated: true, build: 'threads', threads,
                                         fetched: ['velmora-threads.js', 'velmora-threads.wasm'] },
           line: `velmora: wasm threads, ${threads} threads (the page is cross-origin isolated)` },
+        { server: isolatedWithout, expected: { isolated: true, build: 'single', threads: 1,
+                                               fetched: ['velmora-threads.wasm', 'velmora.js', 'velmora.wasm'] },
+          line: 'velmora: one thread (the site has no threaded program)' },
     ]) {
         const { page, consoleLines } = await openPage(browser, server);
         await page.waitForFunction(() => window.velmora.state === 'ready' && !document.getElementById('start').disabled);
         const { cores: _, ...shown } = await pageBuild(page);
         assert.deepStrictEqual(shown, expected);
-        assert.deepStrictEqual(consoleLines, [line]);
+        // The browser's own note of the missing file aside.
+        assert.deepStrictEqual(consoleLines.filter(text => !/^Failed to load resource: .* 404 /.test(text)), [line]);
         await page.close();
     }
 });

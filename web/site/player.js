@@ -49,15 +49,17 @@ const query = new URLSearchParams(location.search);
 // cost more than the remaster gains from another core.
 const MAX_THREADS = 8;
 
+function singleThreadBuild(why) {
+    return { name: 'single', script: 'velmora.js', wasm: 'velmora.wasm', threads: 1, why };
+}
+
 // Shared memory needs an isolated page; one core gains nothing from it.
 function chooseBuild() {
     const cores = Math.max(1, Math.min(navigator.hardwareConcurrency || 1, MAX_THREADS));
     if (!globalThis.crossOriginIsolated)
-        return { name: 'single', script: 'velmora.js', wasm: 'velmora.wasm', threads: 1,
-                 why: 'the page is not cross-origin isolated' };
+        return singleThreadBuild('the page is not cross-origin isolated');
     if (cores < 2)
-        return { name: 'single', script: 'velmora.js', wasm: 'velmora.wasm', threads: 1,
-                 why: 'the browser reports one core' };
+        return singleThreadBuild('the browser reports one core');
     return { name: 'threads', script: 'velmora-threads.js', wasm: 'velmora-threads.wasm', threads: cores,
              why: 'the page is cross-origin isolated' };
 }
@@ -163,13 +165,28 @@ function loadScript(name) {
     });
 }
 
+async function loadProgram() {
+    const compiled = compileProgram(build.wasm);
+    const script = compiled.then(() => loadScript(build.script));
+    try {
+        await script;
+    } catch (error) {
+        if (build.name !== 'threads')
+            throw error;
+        // A site built without it (web/build-site.sh --single-thread), served isolated.
+        Object.assign(build, singleThreadBuild('the site has no threaded program'));
+        return loadProgram();
+    }
+    return compiled;
+}
+
 async function load() {
+    wasmModule = await loadProgram();
+    mixerModule = build.name === 'threads' ? null : wasmModule;
+    report.build = build.name;
+    report.threads = build.threads;
     console.info(`velmora: ${build.name === 'threads' ? 'wasm threads, ' + build.threads + ' threads' : 'one thread'}` +
                  ` (${build.why})`);
-    const compiled = compileProgram(build.wasm);
-    await loadScript(build.script);
-    wasmModule = await compiled;
-    mixerModule = build.name === 'threads' ? null : wasmModule;
     await fetchDataFiles(DATA_FILES);
     // A run already playing gets them too: its remaster reads them when it
     // first renders the intro at a new size.
