@@ -60,23 +60,25 @@ test('the page plays the threaded build when isolated, the single-thread one oth
     const noThreads = fs.mkdtempSync(path.join(scratch, 'none-'));
     const isolatedWithout = await serveSite(site, { '/velmora-threads': noThreads }, { isolated: true });
     t.after(() => isolatedWithout.close());
-    for (const { server, expected, line } of [
-        { server: plain, expected: { isolated: false, build: 'single', threads: 1, fetched: ['velmora.js', 'velmora.wasm'] },
-          line: 'velmora: one thread (the page is not cross-origin isolated)' },
-        // Only its own program until a run wants sound (the worklet's is the
-        // single-thread one); the pool's workers come with each run.
-        { server: isolated, expected: { isolated: true, build: 'threads', threads,
-                                        fetched: ['velmora-threads.js', 'velmora-threads.wasm'] },
+    // The programs fetched: the page's own (the threaded page fetches the
+    // worklet's single-thread one too, as it loads).
+    for (const { server, expected, fetches, line } of [
+        { server: plain, expected: { isolated: false, build: 'single', threads: 1 },
+          fetches: /^velmora\.(js|wasm)$/, line: 'velmora: one thread (the page is not cross-origin isolated)' },
+        { server: isolated, expected: { isolated: true, build: 'threads', threads },
+          fetches: /^velmora(-threads\.js|-threads\.wasm|\.wasm)$/,
           line: `velmora: wasm threads, ${threads} threads (the page is cross-origin isolated)` },
-        { server: isolatedWithout, expected: { isolated: true, build: 'single', threads: 1,
-                                               fetched: ['velmora-threads.wasm', 'velmora.js', 'velmora.wasm'] },
-          line: 'velmora: one thread (the site has no threaded program)' },
+        { server: isolatedWithout, expected: { isolated: true, build: 'single', threads: 1 },
+          fetches: /^velmora(-threads)?\.(js|wasm)$/, line: 'velmora: one thread (the site has no threaded program)' },
     ]) {
         const { page, consoleLines } = await openPage(browser, server);
         await page.waitForFunction(() => window.velmora.state === 'ready' && !document.getElementById('start').disabled);
-        const { cores: _, ...shown } = await pageBuild(page);
+        const { cores: _, fetched, ...shown } = await pageBuild(page);
         assert.deepStrictEqual(shown, expected);
-        // The browser's own note of the missing file aside.
+        assert.ok(fetched.includes(expected.build === 'threads' ? 'velmora-threads.wasm' : 'velmora.wasm'), fetched);
+        for (const name of fetched)
+            assert.match(name, fetches);
+        // The browser's own note of a missing file aside.
         assert.deepStrictEqual(consoleLines.filter(text => !/^Failed to load resource: .* 404 /.test(text)), [line]);
         await page.close();
     }

@@ -7,10 +7,10 @@
 // checksum line per frame in #checksums, as `velmora --headless --checksums`
 // (with remaster, size=WxH, fps=N, from=F and to=F as the program's options
 // of those names); index.html?bench shows what `velmora --bench --json`
-// prints (the same options), in #bench. index.html?remaster plays the remaster from the start.
-// A cross-origin isolated page plays the build with wasm threads
-// (velmora-threads.js), any other the single-thread one (velmora.js); the
-// audio worklet always mixes in the single-thread one.
+// prints (the same options), in #bench. index.html?remaster plays the
+// remaster from the start. A cross-origin isolated page plays the build
+// with wasm threads (velmora-threads.js), any other the single-thread one
+// (velmora.js); the audio worklet always mixes in the single-thread one.
 'use strict';
 
 // The program's own numbers and lists (constants.js, made at build time).
@@ -166,10 +166,9 @@ function loadScript(name) {
 }
 
 async function loadProgram() {
-    const compiled = compileProgram(build.wasm);
-    const script = compiled.then(() => loadScript(build.script));
     try {
-        await script;
+        const [compiled] = await Promise.all([compileProgram(build.wasm), loadScript(build.script)]);
+        return compiled;
     } catch (error) {
         if (build.name !== 'threads')
             throw error;
@@ -177,7 +176,6 @@ async function loadProgram() {
         Object.assign(build, singleThreadBuild('the site has no threaded program'));
         return loadProgram();
     }
-    return compiled;
 }
 
 async function load() {
@@ -187,6 +185,9 @@ async function load() {
     report.threads = build.threads;
     console.info(`velmora: ${build.name === 'threads' ? 'wasm threads, ' + build.threads + ' threads' : 'one thread'}` +
                  ` (${build.why})`);
+    // Ready before the start click, which it would otherwise delay.
+    if (!mixerModule && !['mute', 'checksums', 'bench'].some(name => query.has(name)))
+        mixerProgram().catch(() => {});
     await fetchDataFiles(DATA_FILES);
     // A run already playing gets them too: its remaster reads them when it
     // first renders the intro at a new size.
@@ -196,11 +197,13 @@ async function load() {
     });
 }
 
-// The worklet's module on a threaded page: compiled once, when the first
-// run wants sound.
+// The worklet's module on a threaded page: compiled once, as the page
+// loads (or when a run wants sound, after a failure).
 function mixerProgram() {
-    if (!mixerModule)
+    if (!mixerModule) {
         mixerModule = compileProgram('velmora.wasm');
+        mixerModule.catch(() => { mixerModule = null; });
+    }
     return mixerModule;
 }
 
