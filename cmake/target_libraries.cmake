@@ -75,9 +75,16 @@ endfunction()
 
 # The flags every library is built with (below). Part of the key: change
 # them and every library is built again.
+# VELMORA_LIBRARY_EXTRA_FLAGS, set before this file is included, are added
+# to the compiler's (a web build with threads: -pthread).
+set(library_compile_flags "-O2 -DNDEBUG -w")
+if(VELMORA_LIBRARY_EXTRA_FLAGS)
+  list(JOIN VELMORA_LIBRARY_EXTRA_FLAGS " " extra)
+  string(APPEND library_compile_flags " ${extra}")
+endif()
 set(VELMORA_LIBRARY_FLAGS -DCMAKE_BUILD_TYPE=Release
   # Third-party code is built as its makers build it, without our warnings.
-  "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG -w" "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG -w"
+  "-DCMAKE_C_FLAGS_RELEASE=${library_compile_flags}" "-DCMAKE_CXX_FLAGS_RELEASE=${library_compile_flags}"
   -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_INSTALL_INCLUDEDIR=include -DBUILD_SHARED_LIBS=OFF)
 
 # What the libraries of one target have in common: the compiler, its

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Serves the built page on 127.0.0.1 for ./run --web: files only, no
-folder listings, gzip-compressed for browsers that take it, a malformed
-request answered rather than dropped, and a port already taken said in one
-line before anything else."""
+folder listings, gzip-compressed for browsers that take it, every answer
+with the headers that make the page cross-origin isolated (so it plays the
+build with wasm threads), a malformed request answered rather than dropped,
+and a port already taken said in one line before anything else."""
 import argparse
 import errno
 import functools
@@ -38,8 +39,22 @@ class CompressedFiles:
         return body
 
 
+# Shared memory, which wasm threads need, is only given to an isolated page.
+ISOLATION_HEADERS = (
+    ("Cross-Origin-Opener-Policy", "same-origin"),
+    ("Cross-Origin-Embedder-Policy", "require-corp"),
+)
+
+
 class SiteHandler(http.server.SimpleHTTPRequestHandler):
     compressed = CompressedFiles()
+
+    def end_headers(self):
+        # Errors and redirects too: the pool's workers must carry them as
+        # much as the page.
+        for name, value in ISOLATION_HEADERS:
+            self.send_header(name, value)
+        super().end_headers()
 
     def list_directory(self, path):
         # A folder without index.html is not a page of the site.

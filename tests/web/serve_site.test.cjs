@@ -1,7 +1,7 @@
 // The server of ./run --web (web/serve-site.py) on a small site of its own:
-// files are served, folders never listed, a request it cannot map to a file
-// answered instead of dropped, and a port already taken said in one line
-// before anything else.
+// files are served, folders never listed, every answer isolates the page, a
+// request it cannot map to a file answered instead of dropped, and a port
+// already taken said in one line before anything else.
 //   node --test tests/web/serve_site.test.cjs
 'use strict';
 
@@ -79,6 +79,15 @@ test('files are served, folders never listed, odd paths answered', async () => {
         for (const target of ['/%00', '/data/%00.xm', '/index.html%00']) {
             const answer = await request(port, target);
             assert.match(answer, /^HTTP\/1\.0 4\d\d /, target);
+        }
+        // Every answer, a compressed one, a redirect and an error too, makes the
+        // page cross-origin isolated: the threaded build's condition.
+        for (const [target, headers] of [['/', ''], ['/data/murmelin.xm', 'Accept-Encoding: gzip\r\n'],
+                                         ['/data', ''], ['/missing.js', ''], ['/%00', '']]) {
+            const answer = await request(port, target, headers);
+            const head = answer.slice(0, answer.indexOf('\r\n\r\n'));
+            assert.match(head, /\r\nCross-Origin-Opener-Policy: same-origin(\r\n|$)/, target);
+            assert.match(head, /\r\nCross-Origin-Embedder-Policy: require-corp(\r\n|$)/, target);
         }
         // Still serving after all that, with nothing on stderr but the requests' log.
         assert.match(await request(port, '/index.html'), /^HTTP\/1\.0 200 /);

@@ -1,6 +1,8 @@
 // A static file server on 127.0.0.1 for the browser tests: the site folder,
 // with some URL prefixes served from other folders instead (a damaged data
 // set, native frames to compare with). A file that is not there is a 404.
+// With { isolated: true } every answer carries the headers that make the
+// page cross-origin isolated (the page then plays the threaded build).
 'use strict';
 
 const http = require('node:http');
@@ -15,9 +17,17 @@ const TYPES = {
     '.png': 'image/png',
 };
 
+const ISOLATION_HEADERS = {
+    'Cross-Origin-Opener-Policy': 'same-origin',
+    'Cross-Origin-Embedder-Policy': 'require-corp',
+};
+
 // Resolves to { url, close() }; url ends with a slash.
-function serveSite(root, overrides = {}) {
+function serveSite(root, overrides = {}, { isolated = false } = {}) {
     const server = http.createServer((request, response) => {
+        if (isolated)
+            for (const [name, value] of Object.entries(ISOLATION_HEADERS))
+                response.setHeader(name, value);
         const urlPath = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
         let base = root, rest = urlPath;
         for (const [prefix, dir] of Object.entries(overrides)) {

@@ -7,7 +7,10 @@
 // checksum line per frame in #checksums, as `velmora --headless --checksums`
 // (with remaster, size=WxH, fps=N, from=F and to=F as the program's options
 // of those names); index.html?bench shows what `velmora --bench --json`
-// prints, in #bench. index.html?remaster plays the remaster from the start.
+// prints (the same options), in #bench. index.html?remaster plays the
+// remaster from the start. A cross-origin isolated page plays the build
+// with wasm threads (velmora-threads.js), any other the single-thread one
+// (velmora.js); the audio worklet always mixes in the single-thread one.
 'use strict';
 
 // The program's own numbers and lists (constants.js, made at build time).
@@ -42,6 +45,26 @@ const fullScreenControl = document.getElementById('control-full-screen');
 const pictureControl = document.getElementById('control-picture');
 const query = new URLSearchParams(location.search);
 
+// Beyond this the page's busy-waiting main thread and each worker's memory
+// cost more than the remaster gains from another core.
+const MAX_THREADS = 8;
+
+function singleThreadBuild(why) {
+    return { name: 'single', script: 'velmora.js', wasm: 'velmora.wasm', threads: 1, why };
+}
+
+// Shared memory needs an isolated page; one core gains nothing from it.
+function chooseBuild() {
+    const cores = Math.max(1, Math.min(navigator.hardwareConcurrency || 1, MAX_THREADS));
+    if (!globalThis.crossOriginIsolated)
+        return singleThreadBuild('the page is not cross-origin isolated');
+    if (cores < 2)
+        return singleThreadBuild('the browser reports one core');
+    return { name: 'threads', script: 'velmora-threads.js', wasm: 'velmora-threads.wasm', threads: cores,
+             why: 'the page is cross-origin isolated' };
+}
+const build = chooseBuild();
+
 // What the tests and the budget measurements read.
 const report = window.velmora = {
     state: 'loading',      // loading, ready, playing, paused, stopped, failed
@@ -58,9 +81,12 @@ const report = window.velmora = {
     volume: null,          // and its volume, in percent
     remastered: false,     // the canvas holds the remaster, not the exact picture
     remasterPictures: 0,   // remastered pictures shown this run
+    build: build.name,     // 'threads' (wasm threads) or 'single'
+    threads: build.threads,  // the threads the program may use, the page's own among them
 };
 
-let wasmModule = null;
+let wasmModule = null;         // the build this page plays
+let mixerModule = null;        // the single-thread build, for the audio worklet
 const dataFiles = new Map();  // name -> bytes; a file the server lacks is left out
 let remasterFilesLoaded = null;  // resolves once REMASTER_DATA_FILES are in dataFiles (or left out)
 let run = null;               // the run in progress
@@ -122,11 +148,46 @@ function fetchDataFiles(names, arrived = () => {}) {
     }));
 }
 
-async function load() {
-    const response = await fetch('velmora.wasm');
+async function compileProgram(name) {
+    const response = await fetch(name);
     if (!response.ok)
-        throw new Error('velmora.wasm: ' + response.status + ' ' + response.statusText);
-    wasmModule = await WebAssembly.compile(await response.arrayBuffer());
+        throw new Error(name + ': ' + response.status + ' ' + response.statusText);
+    return WebAssembly.compile(await response.arrayBuffer());
+}
+
+function loadScript(name) {
+    return new Promise((resolve, reject) => {
+        const script = document.createElement('script');
+        script.src = name;
+        script.onload = resolve;
+        script.onerror = () => reject(new Error(name + ' did not load'));
+        document.head.append(script);
+    });
+}
+
+async function loadProgram() {
+    try {
+        const [compiled] = await Promise.all([compileProgram(build.wasm), loadScript(build.script)]);
+        return compiled;
+    } catch (error) {
+        if (build.name !== 'threads')
+            throw error;
+        // A site built without it (web/build-site.sh --single-thread), served isolated.
+        Object.assign(build, singleThreadBuild('the site has no threaded program'));
+        return loadProgram();
+    }
+}
+
+async function load() {
+    wasmModule = await loadProgram();
+    mixerModule = build.name === 'threads' ? null : wasmModule;
+    report.build = build.name;
+    report.threads = build.threads;
+    console.info(`velmora: ${build.name === 'threads' ? 'wasm threads, ' + build.threads + ' threads' : 'one thread'}` +
+                 ` (${build.why})`);
+    // Ready before the start click, which it would otherwise delay.
+    if (!mixerModule && !['mute', 'checksums', 'bench'].some(name => query.has(name)))
+        mixerProgram().catch(() => {});
     await fetchDataFiles(DATA_FILES);
     // A run already playing gets them too: its remaster reads them when it
     // first renders the intro at a new size.
@@ -136,15 +197,45 @@ async function load() {
     });
 }
 
-// A fresh instance of the program for each run.
-function instantiate(options) {
-    return VelmoraProgram(Object.assign({
+// The worklet's module on a threaded page: compiled once, as the page
+// loads (or when a run wants sound, after a failure).
+function mixerProgram() {
+    if (!mixerModule) {
+        mixerModule = compileProgram('velmora.wasm');
+        mixerModule.catch(() => { mixerModule = null; });
+    }
+    return mixerModule;
+}
+
+// A fresh instance of the program for each run (with its own pool of
+// workers in the threaded build, ended with it).
+async function instantiate(options) {
+    let memory = null;
+    const program = await VelmoraProgram(Object.assign({
         noInitialRun: true,
+        mainScriptUrlOrBlob: build.script,
+        velmoraThreads: build.threads,
         instantiateWasm(imports, receive) {
-            WebAssembly.instantiate(wasmModule, imports).then(instance => receive(instance, wasmModule));
+            WebAssembly.instantiate(wasmModule, imports).then(instance => {
+                // Shared memory is the instance's import, other memory its export
+                // (under a name the build may have shortened).
+                const isMemory = value => value instanceof WebAssembly.Memory;
+                memory = Object.values(imports).flatMap(Object.values).find(isMemory) ||
+                    Object.values(instance.exports).find(isMemory);
+                receive(instance, wasmModule);
+            });
             return {};
         },
     }, options));
+    // Shared memory that a worker grew leaves the program's views short on
+    // this thread until it next looks: the host reads through this.
+    let heap = null;
+    program.velmoraHeap = () => {
+        if (!heap || heap.buffer !== memory.buffer)
+            heap = new Uint8Array(memory.buffer);
+        return heap;
+    };
+    return program;
 }
 
 function writeDataFiles(program) {
@@ -190,7 +281,7 @@ async function startWorklet(ctx) {
         numberOfInputs: 0,
         numberOfOutputs: 1,
         outputChannelCount: [2],
-        processorOptions: { wasmModule, files, root: ROOT, dataDir: DATA_DIR },
+        processorOptions: { wasmModule: await mixerProgram(), files, root: ROOT, dataDir: DATA_DIR },
     });
     await new Promise((resolve, reject) => {
         node.port.onmessage = event => {
@@ -269,7 +360,7 @@ class Host {
 
     present(surface) {
         this.showRemastered(false, PICTURE_WIDTH, PICTURE_LINES);
-        const heap = this.program.HEAPU8;
+        const heap = this.program.velmoraHeap();
         const pixels = picture.data;
         let from = surface + FIRST_PICTURE_LINE * PICTURE_WIDTH * 2;
         for (let i = 0; i < PICTURE_WIDTH * PICTURE_LINES; i++, from += 2) {
@@ -297,7 +388,7 @@ class Host {
         this.showRemastered(true, width, height);
         if (!this.image || this.image.width !== width || this.image.height !== height)
             this.image = context2d.createImageData(width, height);
-        const from = new Uint32Array(this.program.HEAPU8.buffer, pixels, width * height);
+        const from = new Uint32Array(this.program.velmoraHeap().buffer, pixels, width * height);
         const to = new Uint32Array(this.image.data.buffer);
         // RGBA bytes are 0xAABBGGRR words on every machine a browser runs on.
         for (let i = 0; i < from.length; i++) {
@@ -586,12 +677,22 @@ async function runChecksums() {
         report.state = 'stopped';
 }
 
-// The same measurement as the native `velmora --bench`, for the two to be
-// set side by side.
+// The same measurement as the native `velmora --bench` (with remaster and
+// size=WxH, `--bench --remaster --size`), for the two to be set side by side.
 async function runBench() {
+    let args;
+    try {
+        args = optionsFromQuery();
+    } catch (error) {
+        showRunFailure(error.message);
+        return;
+    }
     // Timed with the page quiet: the remaster's overlays finish arriving first.
     await remasterFilesLoaded;
-    report.bench = JSON.parse(await runUnpaced(['--bench', '--json'], 'bench'));
+    const output = await runUnpaced(['--bench', '--json'].concat(args), 'bench');
+    if (output === null)
+        return;
+    report.bench = JSON.parse(output);
     report.state = 'stopped';
 }
 
