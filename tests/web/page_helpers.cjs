@@ -3,6 +3,7 @@
 'use strict';
 
 const assert = require('node:assert');
+const fs = require('node:fs');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 const { chromium } = require('playwright-core');
@@ -94,7 +95,25 @@ function sameBytes(a, b) {
     return a.length === b.length && a.every((value, i) => value === b[i]);
 }
 
+// The correlation of the page's first mixed second (16-bit samples, as the
+// worklet hands them to window.velmora.firstSecond) with the same samples
+// of a native --audio WAV; 0 when either is silent.
+async function correlateFirstSecond(page, wavPath) {
+    await page.waitForFunction(() => window.velmora.firstSecond !== null, null, { timeout: 5000 });
+    const mixed = await page.evaluate(() => Array.from(window.velmora.firstSecond));
+    const wav = fs.readFileSync(wavPath);
+    const dataAt = wav.indexOf('data') + 8;
+    const reference = new Int16Array(wav.buffer.slice(wav.byteOffset + dataAt, wav.byteOffset + dataAt + mixed.length * 2));
+    let xy = 0, xx = 0, yy = 0;
+    for (let i = 0; i < mixed.length; i++) {
+        xy += mixed[i] * reference[i];
+        xx += mixed[i] * mixed[i];
+        yy += reference[i] * reference[i];
+    }
+    return xx > 0 && yy > 0 ? xy / Math.sqrt(xx * yy) : 0;
+}
+
 module.exports = {
     repo, site, binary, dataRoot, frameTimeMs, native, launchBrowser, openPage, captureCanvas, framesOnCanvas,
-    waitForFrame, quitRun, sameBytes,
+    waitForFrame, quitRun, sameBytes, correlateFirstSecond,
 };

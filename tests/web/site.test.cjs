@@ -171,20 +171,9 @@ test('paced play shows the timeline\'s frame, Space pauses, seek keys land, S sa
         await page.keyboard.press('m');
 
         // The first second of the module as the worklet mixed it, against the native soundtrack.
-        await page.waitForFunction(() => window.velmora.firstSecond !== null, null, { timeout: 5000 });
-        const mixed = await page.evaluate(() => Array.from(window.velmora.firstSecond));
-        const wav = fs.readFileSync(soundtrack);
-        const dataAt = wav.indexOf('data') + 8;
-        const reference = new Int16Array(wav.buffer.slice(wav.byteOffset + dataAt, wav.byteOffset + dataAt + mixed.length * 2));
-        let xy = 0, xx = 0, yy = 0;
-        for (let i = 0; i < mixed.length; i++) {
-            xy += mixed[i] * reference[i];
-            xx += mixed[i] * mixed[i];
-            yy += reference[i] * reference[i];
-        }
-        const correlation = xy / Math.sqrt(xx * yy);
+        const correlation = await helpers.correlateFirstSecond(page, soundtrack);
         console.log(`sound: first second correlates ${correlation.toFixed(5)} with the native soundtrack`);
-        assert.ok(yy > 0 && correlation >= 0.99, `correlation ${correlation}`);
+        assert.ok(correlation >= 0.99, `correlation ${correlation}`);
 
         // Q stops the run and brings the start screen back.
         await quitRun(page, consoleLines);

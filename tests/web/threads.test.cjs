@@ -11,7 +11,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { serveSite } = require('./site_server.cjs');
-const { repo, site, dataRoot, native, launchBrowser, openPage, quitRun } = require('./page_helpers.cjs');
+const { repo, site, dataRoot, native, launchBrowser, openPage, quitRun, correlateFirstSecond } = require('./page_helpers.cjs');
 
 const golden = path.join(repo, 'tests', 'app', 'golden', 'default_data_run.txt');
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-threads-'));
@@ -135,19 +135,8 @@ test('the threaded page plays the remaster at 1280 x 720 with the native music (
     await page.waitForFunction(() => window.velmora.remasterPictures > 0, null, { timeout: 30000 });
 
     // The worklet mixes in the single-thread build beside the threaded one.
-    await page.waitForFunction(() => window.velmora.firstSecond !== null, null, { timeout: 5000 });
-    const mixed = await page.evaluate(() => Array.from(window.velmora.firstSecond));
-    const wav = fs.readFileSync(soundtrack);
-    const dataAt = wav.indexOf('data') + 8;
-    const reference = new Int16Array(wav.buffer.slice(wav.byteOffset + dataAt, wav.byteOffset + dataAt + mixed.length * 2));
-    let xy = 0, xx = 0, yy = 0;
-    for (let i = 0; i < mixed.length; i++) {
-        xy += mixed[i] * reference[i];
-        xx += mixed[i] * mixed[i];
-        yy += reference[i] * reference[i];
-    }
-    const correlation = xy / Math.sqrt(xx * yy);
-    assert.ok(yy > 0 && correlation >= 0.99, `correlation ${correlation}`);
+    const correlation = await correlateFirstSecond(page, soundtrack);
+    assert.ok(correlation >= 0.99, `correlation ${correlation}`);
 
     // Past the intro's overlays, into the traced scenes.
     await page.waitForFunction(() => window.velmora.host.timelineMs() > 16000, null, { timeout: 30000 });

@@ -664,14 +664,20 @@ async function runUnpaced(args, id) {
     return output.textContent;
 }
 
-async function runChecksums() {
-    let args;
+// The query's program options, or null with the reason shown.
+function queryOptionsShown() {
     try {
-        args = optionsFromQuery();
+        return optionsFromQuery();
     } catch (error) {
         showRunFailure(error.message);
-        return;
+        return null;
     }
+}
+
+async function runChecksums() {
+    const args = queryOptionsShown();
+    if (args === null)
+        return;
     await remasterFilesLoaded;
     if (await runUnpaced(['--headless', '--checksums'].concat(args), 'checksums') !== null)
         report.state = 'stopped';
@@ -680,13 +686,9 @@ async function runChecksums() {
 // The same measurement as the native `velmora --bench` (with remaster and
 // size=WxH, `--bench --remaster --size`), for the two to be set side by side.
 async function runBench() {
-    let args;
-    try {
-        args = optionsFromQuery();
-    } catch (error) {
-        showRunFailure(error.message);
+    const args = queryOptionsShown();
+    if (args === null)
         return;
-    }
     // Timed with the page quiet: the remaster's overlays finish arriving first.
     await remasterFilesLoaded;
     const output = await runUnpaced(['--bench', '--json'].concat(args), 'bench');
