@@ -5,6 +5,7 @@
 #include <new>
 
 #include "app/intro.h"
+#include "app/screen_notices.h"
 #include "app/timeline.h"
 #include "platform/base/log.h"
 #include "platform/handheld/gx.h"
@@ -117,6 +118,8 @@ bool RemasterShow::Present(const TimelinePoint& at, int number, bool full, int64
         DisplayPixelSize(&width, &height);
         PlatformInfo("remaster: %s the screen's %d pictures a second: rendering at %.0f %% of %d x %d",
                      scale.Step() > 0 ? "behind" : "keeping up with", paceRate, 100 * scale.Scale(), width, height);
+        // Said where the viewer looks, not only in the log: the picture is softer for a while.
+        ShowNotice(RenderSizeNotice(scale.Scale()));
     }
     ShowPicture(renderer->Picture(), renderer->Width(), renderer->Height());
     shown = true;

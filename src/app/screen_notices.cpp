@@ -33,6 +33,13 @@ std::string SavedNotice(const std::string& path)
 
 std::string PictureNotice(bool remastered) { return remastered ? "remaster" : "exact picture"; }
 
+std::string RenderSizeNotice(double scale)
+{
+    if (scale >= 1)
+        return "rendering at full size";
+    return "rendering at " + std::to_string(static_cast<int>(scale * 100 + 0.5)) + " %";
+}
+
 void ShowNotice(const std::string& text) { PlatformScreenNotice(text.c_str()); }
 
 void ShowPausedNotice(bool paused)

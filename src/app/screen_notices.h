@@ -17,6 +17,8 @@ std::string VolumeNotice(int percent);
 // `path` is the saved file's; the notice names the file alone.
 std::string SavedNotice(const std::string& path);
 std::string PictureNotice(bool remastered);
+// A played remaster that falls behind the screen renders smaller for a while.
+std::string RenderSizeNotice(double scale);
 
 // Shows `text` over the picture; a pause also sets the page's pause sign.
 void ShowNotice(const std::string& text);

@@ -99,9 +99,11 @@ function canvasState(page) {
     });
 }
 
+// The last notice but those of the render size, which a remaster that falls
+// behind the screen gives at any moment ("rendering at 75 %").
 async function waitForNotice(page, text) {
-    await page.waitForFunction(text => window.velmora.notices[window.velmora.notices.length - 1] === text, text,
-                               { timeout: 10000 });
+    await page.waitForFunction(text => window.velmora.notices.filter(line => !line.startsWith('rendering at')).pop() === text,
+                               text, { timeout: 10000 });
 }
 
 test('R while playing switches the canvas to the remaster at the screen\'s device pixels and back, the music keeping time', async () => {
