@@ -106,7 +106,7 @@ void RemasterRenderer::PrepareIntroLayers()
                 }
             source = {original.data(), kLogoWidth, kLogoHeight};
         }
-        Resample(source, introLayerWidth, introLayerHeight, introLayers[k].data());
+        Resample(source, width, introLayerHeight, introLayers[k].data());
     }
 }
 
@@ -139,19 +139,19 @@ void RemasterRenderer::ComposeIntro(const IntroPose& pose)
             }
             const int firstRow = y - firstTop, secondRow = y - secondTop;
             const uint32_t* first = firstRow >= 0 && firstRow < introLayerHeight
-                                        ? introLayers[0].data() + static_cast<size_t>(firstRow) * introLayerWidth
+                                        ? introLayers[0].data() + static_cast<size_t>(firstRow) * width
                                         : nullptr;
             const uint32_t* second = drawSecond && secondRow >= 0 && secondRow < introLayerHeight
-                                         ? introLayers[1].data() + static_cast<size_t>(secondRow) * introLayerWidth
+                                         ? introLayers[1].data() + static_cast<size_t>(secondRow) * width
                                          : nullptr;
             for (int x = 0; x < width; ++x) {
                 if (exactColumns[x] < 0 || exactColumns[x] >= kFrameWidth) {
                     out[x] = 0;
                     continue;
                 }
-                const uint32_t a = first && x < introLayerWidth ? first[x] : 0;
+                const uint32_t a = first ? first[x] : 0;
                 const int sx = x - secondLeft;
-                const uint32_t b = second && sx >= 0 && sx < introLayerWidth ? second[sx] : 0;
+                const uint32_t b = second && sx >= 0 && sx < width ? second[sx] : 0;
                 // The greater colour wins, as the exact intro keeps the
                 // greater RGB565 value (red first, then green, then blue).
                 out[x] = firstOnTop ? Over(a, b) : std::max(a & 0xFFFFFF, b & 0xFFFFFF);

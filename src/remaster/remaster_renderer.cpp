@@ -34,10 +34,10 @@ RemasterRenderer::RemasterRenderer(int width, int height, int threads)
       tileSize(std::max(kMinTileSize, 8 * blockSize)), gridWidth(RoundUp(width, tileSize)),
       gridHeight(RoundUp(height, tileSize)), pool(threads), rays(width, height, gridWidth, gridHeight),
       picture(new uint32_t[static_cast<size_t>(width) * height]),
-      exactColumns(width), exactRows(height), introLayerWidth(width), introLayerHeight(RemasterIntroLayerHeight(width))
+      exactColumns(width), exactRows(height), introLayerHeight(RemasterIntroLayerHeight(width))
 {
     for (std::vector<uint32_t>& layer : introLayers)
-        layer.resize(static_cast<size_t>(introLayerWidth) * introLayerHeight);
+        layer.resize(static_cast<size_t>(width) * introLayerHeight);
     // Pixel centres, mapped as the rays are.
     for (int x = 0; x < width; ++x) {
         const double left = ExactPointOf(x, 0, width, height).column;

@@ -67,12 +67,12 @@ private:
     RemasterPalette palette;
     std::vector<int> exactColumns, exactRows;  // exact pixel under each picture column and row
     RemasterWork work;
-    // The two overlays at the picture's scale, 0xAARRGGBB with the colour
+    // The two overlays at the picture's scale and width, 0xAARRGGBB with the colour
     // already weighted by its coverage A (black, A = 0, is transparent);
     // held from the start, like every buffer the size decides (a size that
     // does not fit fails here, before anything is written), and drawn the
     // first time the intro is composed.
-    const int introLayerWidth, introLayerHeight;
+    const int introLayerHeight;
     std::vector<uint32_t> introLayers[2];
     bool introReady = false;
 };
