@@ -54,9 +54,63 @@ void RemasterRays::BeginBuild(const CameraView& newView)
         right[k] = c[k] / kFixedScale;
         up[k] = r[k] / kFixedScale;
     }
+
+    // Along a row, a point's direction is p(t) / |p(t)| with p(t) = p0 + t s,
+    // s the step from one grid column to the next. Each component's second
+    // derivative is at most 3 |s|^2 / |p|^2 (|p| no less than the view
+    // plane's distance from the eye), so over a cell's 32 steps no point
+    // rises above the line between the row's ends by more than
+    // 3 |s|^2 / |p|^2 * 32^2 / 8, plus a unit for each end's rounding and
+    // one for the sums' own. A camera that makes the bound large (none of
+    // the demo's does) has every point measured instead.
+    const double normal[3] = {right[1] * up[2] - right[2] * up[1], right[2] * up[0] - right[0] * up[2],
+                              right[0] * up[1] - right[1] * up[0]};
+    const double normalLength = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    const double distance =
+        normalLength > 0 ? std::fabs(origin[0] * normal[0] + origin[1] * normal[1] + origin[2] * normal[2]) / normalLength : 0;
+    const double columnStep = (columns[1] - columns[0]);
+    const double stepSquared = (right[0] * right[0] + right[1] * right[1] + right[2] * right[2]) * columnStep * columnStep;
+    constexpr double kLongestRise = kRemasterCullCell * kRemasterCullCell / 8.0;
+    constexpr double kUsefulBulge = 1024;  // a sixty-fourth of the unit
+    const double bulge = distance > 0 ? 3 * stepSquared / (distance * distance) * kLongestRise * kFixedScale + 3 : kUsefulBulge;
+    rowBulge = bulge < kUsefulBulge ? static_cast<Fixed>(std::ceil(bulge)) : -1;
 }
 
+// Every point of a row lies within rowBulge of the range of its two ends,
+// so each cell's range is its left and right columns' (which the cells
+// beside it share), widened by that: 66 points a cell rather than 1089.
 void RemasterRays::MeasureCellRow(int cy)
+{
+    if (rowBulge < 0) {
+        MeasureEveryPoint(cy);
+        return;
+    }
+    const int y0 = cy * kRemasterCullCell;
+    const int y1 = y0 + kRemasterCullCell;
+    RayRange* const ranges = &cellRanges[cy * cellsAcross];
+    RayRange previous{};  // the column left of the current one
+    for (int cx = 0; cx <= cellsAcross; ++cx) {
+        RayRange border = {{INT32_MAX, INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN, INT32_MIN}};
+        for (int y = y0; y <= y1; ++y) {
+            const Vec3 d = At(cx * kRemasterCullCell, y);
+            const Fixed c[3] = {d.x, d.y, d.z};
+            for (int k = 0; k < 3; ++k) {
+                border.lo[k] = std::min(border.lo[k], c[k]);
+                border.hi[k] = std::max(border.hi[k], c[k]);
+            }
+        }
+        if (cx > 0) {
+            RayRange& range = ranges[cx - 1];
+            for (int k = 0; k < 3; ++k) {
+                range.lo[k] = std::min(previous.lo[k], border.lo[k]) - rowBulge;
+                range.hi[k] = std::max(previous.hi[k], border.hi[k]) + rowBulge;
+            }
+        }
+        previous = border;
+    }
+}
+
+void RemasterRays::MeasureEveryPoint(int cy)
 {
     const int y0 = cy * kRemasterCullCell;
     const int y1 = y0 + kRemasterCullCell;

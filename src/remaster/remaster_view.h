@@ -33,9 +33,10 @@ constexpr int kRemasterCullCell = 32;
 
 // One scene's primary directions for a picture of width x height, on a
 // (gridWidth + 1) x (gridHeight + 1) corner grid that may reach past the
-// picture's right and bottom edges, and the exact range of their components
-// over each culling cell (cell (cx, cy) spans grid points cx * 32 to
-// (cx + 1) * 32 inclusive), measured over every point when the view changes.
+// picture's right and bottom edges, and a range of their components over
+// each culling cell (cell (cx, cy) spans grid points cx * 32 to
+// (cx + 1) * 32 inclusive) that holds every point's, and every direction
+// between them, measured when the view changes.
 class RemasterRays {
 public:
     // gridWidth >= width and gridHeight >= height, multiples of kRemasterCullCell.
@@ -57,6 +58,7 @@ public:
 private:
     void BeginBuild(const CameraView& view);
     void MeasureCellRow(int cy);
+    void MeasureEveryPoint(int cy);
 
     int width, height, gridWidth, gridHeight, cellsAcross, cellsDown;
     // ExactPointOf each grid column and row, worked out once for the size:
@@ -66,6 +68,9 @@ private:
     bool built = false;
     CameraView view;
     double origin[3] = {}, right[3] = {}, up[3] = {};  // view-plane terms in doubles
+    // How far a point inside a cell may reach past its row's two ends, in
+    // 16.16 units, or -1 where no such bound is useful.
+    Fixed rowBulge = -1;
 };
 
 // Nearest, halves away from zero: the conversion truncates, in one instruction

@@ -2,6 +2,7 @@
 // precise as 16.16 allows; its sizes are checked as the command line needs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -109,6 +110,49 @@ TEST_F(RemasterViewTest, RaysStepEvenlyToAnEighthOfAPixelAt7680Wide)
             const double length = std::sqrt(double(here.x) * here.x + double(here.y) * here.y +
                                              double(here.z) * here.z) / 65536.0;
             EXPECT_NEAR(length, 1.0, 2e-5);
+        }
+    }
+}
+
+// A cell's range is measured on its left and right columns and widened by
+// a bound on how far the points between them can reach: it must hold every
+// point of the cell, for every scene's camera (the rolled one too), and be
+// no more than a few units wider than the points' own range at 1080 rows.
+TEST_F(RemasterViewTest, CellRangesHoldEveryPointOfTheirCell)
+{
+    const SceneSet scenes;
+    for (int chapter = 1; chapter <= kSceneCount; ++chapter) {
+        scenes.playlist[chapter - 1]->Start();
+        for (const int scale : {1, 6}) {
+            const int width = kFrameWidth * scale, height = kFrameHeight * scale;
+            const int gridWidth = (width + 31) / 32 * 32, gridHeight = (height + 31) / 32 * 32;
+            RemasterRays rays(width, height, gridWidth, gridHeight);
+            rays.Build(activeView, kInline);
+            Fixed widest = 0;
+            for (int cy = 0; cy < gridHeight / kRemasterCullCell; cy += scale == 1 ? 1 : 5) {
+                for (int cx = 0; cx < gridWidth / kRemasterCullCell; cx += scale == 1 ? 1 : 7) {
+                    Fixed lo[3] = {INT32_MAX, INT32_MAX, INT32_MAX}, hi[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
+                    for (int y = cy * kRemasterCullCell; y <= (cy + 1) * kRemasterCullCell; ++y) {
+                        for (int x = cx * kRemasterCullCell; x <= (cx + 1) * kRemasterCullCell; ++x) {
+                            const Vec3 d = rays.At(x, y);
+                            const Fixed c[3] = {d.x, d.y, d.z};
+                            for (int k = 0; k < 3; ++k) {
+                                lo[k] = std::min(lo[k], c[k]);
+                                hi[k] = std::max(hi[k], c[k]);
+                            }
+                        }
+                    }
+                    const RayRange& range = rays.CellRange(cx, cy);
+                    for (int k = 0; k < 3; ++k) {
+                        ASSERT_LE(range.lo[k], lo[k]) << "scene " << chapter << " cell " << cx << ", " << cy;
+                        ASSERT_GE(range.hi[k], hi[k]) << "scene " << chapter << " cell " << cx << ", " << cy;
+                        widest = std::max({widest, lo[k] - range.lo[k], range.hi[k] - hi[k]});
+                    }
+                }
+            }
+            if (scale == 6) {
+                EXPECT_LE(widest, 16) << "scene " << chapter;
+            }
         }
     }
 }
