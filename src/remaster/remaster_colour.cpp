@@ -39,7 +39,7 @@ RampColour RecoverRamp(const uint16_t* table, int entry)
 
 RemasterPalette::RemasterPalette()
     : quarterColours(new uint32_t[256 * kQuartersPerEntry]), mips(new Float4[kTexels * 4 / 3 + 1]),
-      patches(new Patch[kTexels])
+      patches(new Patch[kTexels]), quads(new Quad[kTexels * 4 / 3 + 1])
 {
     int offset = 0;
     for (int m = 0; m < kMipLevels; ++m) {
@@ -93,6 +93,16 @@ void RemasterPalette::Use(const uint16_t* newTable, const uint8_t* newTexture)
             for (int x = 0; x < size; ++x) {
                 const Float4* a = above + (2 * y) * (2 * size) + 2 * x;
                 out[y * size + x] = (a[0] + a[1] + a[2 * size] + a[2 * size + 1]) * 0.25f;
+            }
+    }
+    for (int m = 0; m < kMipLevels; ++m) {
+        const int size = kTextureSize >> m;
+        const Float4* texels = mips.get() + mipOffset[m];
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const int x1 = (x + 1) % size, y1 = (y + 1) % size;
+                quads[mipOffset[m] + y * size + x] = {texels[y * size + x], texels[y * size + x1],
+                                                      texels[y1 * size + x], texels[y1 * size + x1]};
             }
     }
 }

@@ -123,10 +123,17 @@ private:
     struct Patch {
         Float4 base, across, down, twist;
     };
+    // A texel of a mip level with its neighbours right, below and both
+    // (wrapped): a minified lookup reads one aligned 64-byte quad, where
+    // four texels' wrapped indices cost more than the filter's arithmetic.
+    struct Quad {
+        Float4 c00, c10, c01, c11;
+    };
 
     std::unique_ptr<uint32_t[]> quarterColours;  // 256 entries x 1024 quarter levels
     std::unique_ptr<Float4[]> mips;              // each level's texels, row by row, after the one before
     std::unique_ptr<Patch[]> patches;            // kTextureSize x kTextureSize cells of the full texture
+    std::unique_ptr<Quad[]> quads;               // each level's texels as quads, at mipOffset
     int mipOffset[kMipLevels] = {};
     RampColour ramps[256];
     const uint16_t* table = nullptr;
@@ -136,19 +143,17 @@ private:
 // Inline: the fills call these once a pixel.
 inline Float4 RemasterPalette::Bilinear(int mip, Fixed u, Fixed v) const
 {
-    const int size = kTextureSize >> mip;
-    const int mask = size - 1;
-    const Float4* texels = mips.get() + mipOffset[mip];
+    const int mask = (kTextureSize >> mip) - 1;
     // Texel centres sit at half-texel coordinates; shifting right by the
     // level keeps the wrap, as every level's size divides the coordinates'.
     const int32_t su = (u >> mip) - 0x8000;
     const int32_t sv = (v >> mip) - 0x8000;
     const int x0 = (su >> 16) & mask, y0 = (sv >> 16) & mask;
-    const int x1 = (x0 + 1) & mask, y1 = (y0 + 1) & mask;
+    const Quad& q = quads[mipOffset[mip] + (y0 << (kMipLevels - 1 - mip)) + x0];
     const float fx = static_cast<float>(su & 0xFFFF) * (1.0f / 65536);
     const float fy = static_cast<float>(sv & 0xFFFF) * (1.0f / 65536);
-    const Float4 top = texels[y0 * size + x0] + (texels[y0 * size + x1] - texels[y0 * size + x0]) * fx;
-    const Float4 bottom = texels[y1 * size + x0] + (texels[y1 * size + x1] - texels[y1 * size + x0]) * fx;
+    const Float4 top = q.c00 + (q.c10 - q.c00) * fx;
+    const Float4 bottom = q.c01 + (q.c11 - q.c01) * fx;
     return top + (bottom - top) * fy;
 }
 

@@ -79,7 +79,7 @@ float LodOf(float squared) { return squared > 0 ? 0.5f * RoughLog2(squared) : kF
 TileRenderer::TileRenderer(int tileSize)
     : stride(tileSize + 1), points(new TracedPoint[static_cast<size_t>(stride) * stride]),
       directions(new Vec3[static_cast<size_t>(stride) * stride]),
-      traced(new uint8_t[static_cast<size_t>(stride) * stride]), cellsAcross(tileSize / kRemasterCullCell),
+      tracedIn(new uint32_t[static_cast<size_t>(stride) * stride]()), cellsAcross(tileSize / kRemasterCullCell),
       cellCandidates(new uint8_t[cellsAcross * cellsAcross][kMaxObjects]), cellCounts(new uint8_t[cellsAcross * cellsAcross])
 {
 }
@@ -94,12 +94,12 @@ int TileRenderer::CellOf(int x, int y) const
 void TileRenderer::TraceAt(int x, int y)
 {
     const int g = x + stride * y;
-    if (traced[g])
+    if (tracedIn[g] == tileCount)
         return;
     const int cell = CellOf(x, y);
     directions[g] = frame->rays->At(originX + x, originY + y);
     points[g] = tracer->Trace(directions[g], cellCandidates[cell], cellCounts[cell]);
-    traced[g] = 1;
+    tracedIn[g] = tileCount;
 }
 
 void TileRenderer::Render(const TileFrame& tileFrame, int tx, int ty, RemasterTracer& tileTracer)
@@ -128,7 +128,10 @@ void TileRenderer::Render(const TileFrame& tileFrame, int tx, int ty, RemasterTr
     }
     tracer->BeginTile();
 
-    std::memset(traced.get(), 0, static_cast<size_t>(stride) * stride);
+    if (++tileCount == 0) {
+        std::fill_n(tracedIn.get(), static_cast<size_t>(stride) * stride, 0u);
+        tileCount = 1;
+    }
     const int block = tileFrame.blockSize;
     // Corners of blocks with a pixel in the picture only: the grid's tiles
     // reach past its bottom (1080 rows are 9 tiles of 128, 1152 rows).

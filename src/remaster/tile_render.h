@@ -55,7 +55,10 @@ private:
     const int stride;  // tileSize + 1 corners a row
     std::unique_ptr<TracedPoint[]> points;
     std::unique_ptr<Vec3[]> directions;  // of the traced points
-    std::unique_ptr<uint8_t[]> traced;
+    // The tile render that traced each point: a new tile needs no clearing
+    // (the count wraps once in 2^32 tiles, when the marks are cleared).
+    std::unique_ptr<uint32_t[]> tracedIn;
+    uint32_t tileCount = 0;
 
     // The tile being rendered.
     const TileFrame* frame = nullptr;
