@@ -107,8 +107,15 @@ public:
         float lod, dLod;
     };
     void FillTextured(uint32_t* out, int count, Span span) const;
-    // FillTextured where no pixel needs a mip level (lod <= 0 all along).
+    // FillTextured where no pixel needs a mip level (lod <= 0 all along):
+    // FillMagnifiedWide where the processor has it, else FillMagnifiedNarrow.
     void FillMagnified(uint32_t* out, int count, const Span& s) const;
+    void FillMagnifiedNarrow(uint32_t* out, int count, const Span& s) const;
+    // The same pixels as the narrow fill, the same operations in the same
+    // order (no fused multiply-add), two pixels to a 256-bit register. Only
+    // where WideFillAvailable().
+    void FillMagnifiedWide(uint32_t* out, int count, const Span& s) const;
+    static bool WideFillAvailable();
 
     static constexpr int kTextureSize = 64;
     static constexpr int kMipLevels = 7;  // 64 x 64 down to 1 x 1
@@ -138,6 +145,7 @@ private:
     RampColour ramps[256];
     const uint16_t* table = nullptr;
     const uint8_t* texture = nullptr;
+    const bool wideFill = WideFillAvailable();
 };
 
 // Inline: the fills call these once a pixel.
@@ -171,6 +179,14 @@ inline Float4 RemasterPalette::TextureRamp(Fixed u, Fixed v, float lod) const
 }
 
 inline void RemasterPalette::FillMagnified(uint32_t* out, int count, const Span& s) const
+{
+    if (wideFill)
+        FillMagnifiedWide(out, count, s);
+    else
+        FillMagnifiedNarrow(out, count, s);
+}
+
+inline void RemasterPalette::FillMagnifiedNarrow(uint32_t* out, int count, const Span& s) const
 {
     using Int4 = int32_t __attribute__((vector_size(16)));
     constexpr float kLevelUnit = 1.0f / (1 << kLevelFraction);

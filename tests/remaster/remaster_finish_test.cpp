@@ -156,6 +156,44 @@ TEST(RemasterColour, RowFillsMatchSingleLookups)
     }
 }
 
+// The wide magnified fill is chosen by the processor, so it must give the
+// narrow fill's pixels to the bit: spans of every length (odd ones end on a
+// single pixel), forwards and backwards over the texture's wrap, levels
+// rising and falling past the ends of the range.
+TEST(RemasterColour, WideMagnifiedFillIsTheNarrowOneToTheBit)
+{
+    if (!RemasterPalette::WideFillAvailable())
+        GTEST_SKIP() << "this processor has no wide fill";
+    RampTable table;
+    for (int e = 0; e < 16; ++e)
+        table.Ramp(e, 60 + e, 15 * e, 255 - 13 * e, (e * 97) % 256);
+    std::vector<uint8_t> texture(64 * 64);
+    for (int i = 0; i < 64 * 64; ++i)
+        texture[i] = static_cast<uint8_t>((i * 7 + i / 64 * 3) % 16);
+    RemasterPalette palette;
+    palette.Use(table.Data(), texture.data());
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int32_t>(seed);
+    };
+    for (int n = 0; n < 2000; ++n) {
+        const int count = 1 + n % 33;
+        RemasterPalette::Span span{};
+        span.u = next();
+        span.v = next();
+        span.du = next() >> 13;  // up to four texels a pixel, either way
+        span.dv = next() >> 13;
+        span.level = (next() & 0x3FFFFFF) % (kMaxLevel + 1);
+        span.dLevel = next() >> 19;
+        uint32_t narrow[33], wide[33];
+        palette.FillMagnifiedNarrow(narrow, count, span);
+        palette.FillMagnifiedWide(wide, count, span);
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(wide[i], narrow[i]) << "span " << n << ", pixel " << i << " of " << count;
+    }
+}
+
 class RemasterEdgeTest : public SceneTest {};
 
 TEST_F(RemasterEdgeTest, EdgePixelsMixTheShapesOnEitherSide)
