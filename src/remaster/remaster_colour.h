@@ -117,6 +117,23 @@ public:
     void FillMagnifiedWide(uint32_t* out, int count, const Span& s) const;
     static bool WideFillAvailable();
 
+    // An untextured run: pixel i is colours[(level + i * dLevel) >> kQuarterShift]
+    // (colours from EntryColours, every index inside it). The wide fill
+    // looks up eight at once.
+    void FillShaded(uint32_t* out, int count, const uint32_t* colours, int32_t level, int32_t dLevel) const
+    {
+        if (wideFill)
+            FillShadedWide(out, count, colours, level, dLevel);
+        else
+            FillShadedNarrow(out, count, colours, level, dLevel);
+    }
+    static void FillShadedNarrow(uint32_t* out, int count, const uint32_t* colours, int32_t level, int32_t dLevel)
+    {
+        for (int i = 0; i < count; ++i, level += dLevel)
+            out[i] = colours[level >> kQuarterShift];
+    }
+    static void FillShadedWide(uint32_t* out, int count, const uint32_t* colours, int32_t level, int32_t dLevel);
+
     static constexpr int kTextureSize = 64;
     static constexpr int kMipLevels = 7;  // 64 x 64 down to 1 x 1
 

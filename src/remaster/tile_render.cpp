@@ -268,10 +268,7 @@ void TileRenderer::FillBlock(int x, int y, int size)
         const int32_t leftStep = step(tl.level, bl.level), rightStep = step(tr.level, br.level);
         const uint32_t* colours = frame->palette->EntryColours(tl.entry);
         for (int j = 0; j < rows; ++j, row += frame->width) {
-            const int32_t across = step(left, right);
-            int32_t acc = left + halfStep(left, right);
-            for (int i = 0; i < columns; ++i, acc += across)
-                row[i] = colours[acc >> kQuarterShift];
+            frame->palette->FillShaded(row, columns, colours, left + halfStep(left, right), step(left, right));
             left += leftStep;
             right += rightStep;
         }

@@ -1,10 +1,11 @@
-// The magnified texture fill in 256-bit registers, for processors that have
-// them; the program itself is built for the x86-64 baseline, so this one
-// function is built for AVX2 and chosen at run time. Every operation is the
-// narrow fill's, lane for lane and in its order, and fused multiply-add is
-// not enabled here, so the pixels are the narrow fill's to the bit (the page
-// and other processors have the narrow fill alone). Not on Windows: GCC
-// there does not align the stack for a 256-bit register it spills.
+// The magnified texture fill and the untextured fill in 256-bit registers,
+// for processors that have them: the program is built for the x86-64
+// baseline, so this file alone is built for AVX2 and chosen at run time.
+// Every operation is the narrow fill's, lane for lane and in its order, and
+// fused multiply-add is not enabled, so the pixels are the narrow fills' to
+// the bit (the page and other processors have the narrow fills alone). Not
+// on Windows: GCC there does not align the stack for a 256-bit register it
+// spills.
 #include "remaster/remaster_colour.h"
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
@@ -72,6 +73,20 @@ void RemasterPalette::FillMagnifiedWide(uint32_t* out, int count, const Span& s)
     }
 }
 
+void RemasterPalette::FillShadedWide(uint32_t* out, int count, const uint32_t* colours, int32_t level, int32_t dLevel)
+{
+    __m256i levels = _mm256_add_epi32(_mm256_set1_epi32(level),
+                                      _mm256_mullo_epi32(_mm256_set1_epi32(dLevel), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    const __m256i step = _mm256_set1_epi32(8 * dLevel);
+    int i = 0;
+    for (; i + 8 <= count; i += 8, levels = _mm256_add_epi32(levels, step)) {
+        const __m256i found = _mm256_i32gather_epi32(reinterpret_cast<const int*>(colours),
+                                                     _mm256_srai_epi32(levels, kQuarterShift), 4);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), found);
+    }
+    FillShadedNarrow(out + i, count - i, colours, level + i * dLevel, dLevel);
+}
+
 #pragma GCC pop_options
 
 #else
@@ -81,6 +96,11 @@ bool RemasterPalette::WideFillAvailable() { return false; }
 void RemasterPalette::FillMagnifiedWide(uint32_t* out, int count, const Span& s) const
 {
     FillMagnifiedNarrow(out, count, s);
+}
+
+void RemasterPalette::FillShadedWide(uint32_t* out, int count, const uint32_t* colours, int32_t level, int32_t dLevel)
+{
+    FillShadedNarrow(out, count, colours, level, dLevel);
 }
 
 #endif

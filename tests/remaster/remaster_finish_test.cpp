@@ -156,11 +156,11 @@ TEST(RemasterColour, RowFillsMatchSingleLookups)
     }
 }
 
-// The wide magnified fill is chosen by the processor, so it must give the
-// narrow fill's pixels to the bit: spans of every length (odd ones end on a
-// single pixel), forwards and backwards over the texture's wrap, levels
-// rising and falling past the ends of the range.
-TEST(RemasterColour, WideMagnifiedFillIsTheNarrowOneToTheBit)
+// The wide fills are chosen by the processor, so they must give the narrow
+// fills' pixels to the bit: spans of every length (odd ones end on a single
+// pixel, untextured ones on up to seven), forwards and backwards over the
+// texture's wrap, levels rising and falling past the ends of the range.
+TEST(RemasterColour, WideFillsAreTheNarrowOnesToTheBit)
 {
     if (!RemasterPalette::WideFillAvailable())
         GTEST_SKIP() << "this processor has no wide fill";
@@ -191,6 +191,15 @@ TEST(RemasterColour, WideMagnifiedFillIsTheNarrowOneToTheBit)
         palette.FillMagnifiedWide(wide, count, span);
         for (int i = 0; i < count; ++i)
             ASSERT_EQ(wide[i], narrow[i]) << "span " << n << ", pixel " << i << " of " << count;
+
+        // An untextured run from one end of its entry's levels towards the other.
+        const int32_t dLevel = span.dLevel / 4;
+        const int32_t start = dLevel >= 0 ? span.level / 2 : kMaxLevel - span.level / 2;
+        const uint32_t* colours = palette.EntryColours(n % 16);
+        RemasterPalette::FillShadedNarrow(narrow, count, colours, start, dLevel);
+        RemasterPalette::FillShadedWide(wide, count, colours, start, dLevel);
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(wide[i], narrow[i]) << "untextured run " << n << ", pixel " << i << " of " << count;
     }
 }
 
