@@ -115,6 +115,17 @@ public:
     // order (no fused multiply-add), two pixels to a 256-bit register. Only
     // where WideFillAvailable().
     void FillMagnifiedWide(uint32_t* out, int count, const Span& s) const;
+    // FillMagnified of rows of a block: row j from spans[j], at out + j * pitch.
+    void FillMagnifiedRows(uint32_t* out, int pitch, int rows, int count, const Span* spans) const
+    {
+        if (wideFill) {
+            FillMagnifiedRowsWide(out, pitch, rows, count, spans);
+            return;
+        }
+        for (int j = 0; j < rows; ++j, out += pitch)
+            FillMagnifiedNarrow(out, count, spans[j]);
+    }
+    void FillMagnifiedRowsWide(uint32_t* out, int pitch, int rows, int count, const Span* spans) const;
     static bool WideFillAvailable();
 
     // An untextured run: pixel i is colours[(level + i * dLevel) >> kQuarterShift]

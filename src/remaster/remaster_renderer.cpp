@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kMinTileSize = 128;
 constexpr int kMinBlockSize = 2;
-constexpr int kMaxBlockSize = 32;
 
 int RoundUp(int value, int multiple) { return (value + multiple - 1) / multiple * multiple; }
 
@@ -19,7 +18,7 @@ int RoundUp(int value, int multiple) { return (value + multiple - 1) / multiple 
 
 int RemasterBlockSize(int width)
 {
-    const int exactBlock = std::clamp(4 * width / kFrameWidth, kMinBlockSize, kMaxBlockSize);
+    const int exactBlock = std::clamp(4 * width / kFrameWidth, kMinBlockSize, kMaxRemasterBlock);
     return static_cast<int>(std::bit_floor(static_cast<unsigned>(exactBlock)));
 }
 

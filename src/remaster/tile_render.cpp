@@ -301,25 +301,28 @@ void TileRenderer::FillBlock(int x, int y, int size)
         lodLStep = (lodBL - lodTL) * inverse;
         lodRStep = (lodBR - lodTR) * inverse;
     }
-    for (int j = 0; j < rows; ++j, row += frame->width) {
-        RemasterPalette::Span span;
+    RemasterPalette::Span spans[kMaxRemasterBlock];
+    for (int j = 0; j < rows; ++j) {
+        RemasterPalette::Span& span = spans[j];
         span.u = u.Value(fraction);
         span.v = v.Value(fraction);
         span.level = level.Value(fraction);
         span.du = u.Step(fraction);
         span.dv = v.Step(fraction);
         span.dLevel = level.Step(fraction);
-        if (magnified) {
-            frame->palette->FillMagnified(row, columns, span);
-        } else {
-            span.dLod = (lodR - lodL) * inverse;
-            span.lod = lodL + span.dLod * 0.5f;
-            frame->palette->FillTextured(row, columns, span);
-        }
+        span.dLod = (lodR - lodL) * inverse;
+        span.lod = lodL + span.dLod * 0.5f;
         u.NextRow();
         v.NextRow();
         level.NextRow();
         lodL += lodLStep;
         lodR += lodRStep;
     }
+    // The rows together: the fill sets up once for the block.
+    if (magnified) {
+        frame->palette->FillMagnifiedRows(row, frame->width, rows, columns, spans);
+        return;
+    }
+    for (int j = 0; j < rows; ++j, row += frame->width)
+        frame->palette->FillTextured(row, columns, spans[j]);
 }

@@ -19,13 +19,16 @@
 #include "remaster/remaster_trace.h"
 #include "remaster/remaster_view.h"
 
+// The largest coarse block (a block's rows are filled from a list this long).
+constexpr int kMaxRemasterBlock = 32;
+
 // What every tile of a frame reads.
 struct TileFrame {
     const RemasterRays* rays = nullptr;
     int width = 0;                    // the picture; the grid may extend past it
     int height = 0;
     int tileSize = 0;
-    int blockSize = 0;                // a power of two dividing tileSize
+    int blockSize = 0;                // a power of two dividing tileSize, at most kMaxRemasterBlock
     const RemasterPalette* palette = nullptr;
     uint32_t* picture = nullptr;      // width x height, 0x00RRGGBB
 };

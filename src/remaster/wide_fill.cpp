@@ -19,11 +19,14 @@ bool RemasterPalette::WideFillAvailable() { return __builtin_cpu_supports("avx2"
 
 void RemasterPalette::FillMagnifiedWide(uint32_t* out, int count, const Span& s) const
 {
+    FillMagnifiedRowsWide(out, 0, 1, count, &s);
+}
+
+// The constants are set up once for all the rows.
+void RemasterPalette::FillMagnifiedRowsWide(uint32_t* rowOut, int pitch, int rows, int count, const Span* spans) const
+{
     constexpr float kLevelUnit = 1.0f / (1 << kLevelFraction);
     const char* cells = reinterpret_cast<const char*>(patches.get());
-    const int32_t su = s.u - 0x8000, sv = s.v - 0x8000;
-    __m128i uv = _mm_setr_epi32(su, sv, su + s.du, sv + s.dv);
-    const __m128i step = _mm_setr_epi32(2 * s.du, 2 * s.dv, 2 * s.du, 2 * s.dv);
     const __m128i lowBits = _mm_set1_epi32(0xFFFF);
     const __m128i columnMask = _mm_setr_epi32(0xFC0, 0, 0xFC0, 0);
     const __m128i rowMask = _mm_setr_epi32(0, 0x3F000, 0, 0x3F000);
@@ -31,10 +34,6 @@ void RemasterPalette::FillMagnifiedWide(uint32_t* out, int count, const Span& s)
     // half; the second pixel's in the high half.
     const __m256i pickU = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2);
     const __m256i pickV = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
-    const float dLevel = static_cast<float>(s.dLevel) * kLevelUnit;
-    const float first = static_cast<float>(s.level) * kLevelUnit;
-    __m256 level = _mm256_setr_m128(_mm_set1_ps(first), _mm_set1_ps(first + dLevel));
-    const __m256 dLevel2 = _mm256_set1_ps(dLevel + dLevel);
     const auto offsets = [&](__m128i at) {
         const __m128i parts = _mm_or_si128(_mm_and_si128(_mm_srai_epi32(at, 10), columnMask),
                                            _mm_and_si128(_mm_srai_epi32(at, 4), rowMask));
@@ -45,31 +44,42 @@ void RemasterPalette::FillMagnifiedWide(uint32_t* out, int count, const Span& s)
         return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(reinterpret_cast<const float*>(cells + a + field))),
                                     _mm_load_ps(reinterpret_cast<const float*>(cells + b + field)), 1);
     };
-    int i = 0;
-    for (; i + 1 < count; i += 2) {
-        const __m128 f = _mm_cvtepi32_ps(_mm_and_si128(uv, lowBits));
-        const __m128i at = offsets(uv);
-        const int a = _mm_cvtsi128_si32(at), b = _mm_extract_epi32(at, 2);
-        const __m256 wide = _mm256_castps128_ps256(f);
-        const __m256 fx = _mm256_permutevar8x32_ps(wide, pickU);
-        const __m256 fy = _mm256_permutevar8x32_ps(wide, pickV);
-        // base + across fx + (down + twist fx) fy, times the level.
-        const __m256 near = _mm256_add_ps(pair(a, b, 0), _mm256_mul_ps(pair(a, b, 16), fx));
-        const __m256 far = _mm256_mul_ps(_mm256_add_ps(pair(a, b, 32), _mm256_mul_ps(pair(a, b, 48), fx)), fy);
-        const __m256 colour = _mm256_mul_ps(_mm256_add_ps(near, far), level);
-        const __m256i whole = _mm256_cvtps_epi32(colour);
-        const __m128i packed = _mm_packs_epi32(_mm256_castsi256_si128(whole), _mm256_extracti128_si256(whole, 1));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(packed, packed));
-        uv = _mm_add_epi32(uv, step);
-        level = _mm256_add_ps(level, dLevel2);
-    }
-    if (i < count) {
-        // The narrow fill's last odd pixel, from the same running sums.
-        const Float4 f = reinterpret_cast<Float4>(_mm_cvtepi32_ps(_mm_and_si128(uv, lowBits)));
-        const Patch& p = *reinterpret_cast<const Patch*>(cells + _mm_cvtsi128_si32(offsets(uv)));
-        const Float4 fx = __builtin_shufflevector(f, f, 0, 0, 0, 0), fy = __builtin_shufflevector(f, f, 1, 1, 1, 1);
-        const Float4 low = reinterpret_cast<Float4>(_mm256_castps256_ps128(level));
-        out[i] = PackColour((p.base + p.across * fx + (p.down + p.twist * fx) * fy) * low);
+    for (int j = 0; j < rows; ++j, rowOut += pitch) {
+        const Span& s = spans[j];
+        uint32_t* const out = rowOut;
+        const int32_t su = s.u - 0x8000, sv = s.v - 0x8000;
+        __m128i uv = _mm_setr_epi32(su, sv, su + s.du, sv + s.dv);
+        const __m128i step = _mm_setr_epi32(2 * s.du, 2 * s.dv, 2 * s.du, 2 * s.dv);
+        const float dLevel = static_cast<float>(s.dLevel) * kLevelUnit;
+        const float first = static_cast<float>(s.level) * kLevelUnit;
+        __m256 level = _mm256_setr_m128(_mm_set1_ps(first), _mm_set1_ps(first + dLevel));
+        const __m256 dLevel2 = _mm256_set1_ps(dLevel + dLevel);
+        int i = 0;
+        for (; i + 1 < count; i += 2) {
+            const __m128 f = _mm_cvtepi32_ps(_mm_and_si128(uv, lowBits));
+            const __m128i at = offsets(uv);
+            const int a = _mm_cvtsi128_si32(at), b = _mm_extract_epi32(at, 2);
+            const __m256 wide = _mm256_castps128_ps256(f);
+            const __m256 fx = _mm256_permutevar8x32_ps(wide, pickU);
+            const __m256 fy = _mm256_permutevar8x32_ps(wide, pickV);
+            // base + across fx + (down + twist fx) fy, times the level.
+            const __m256 near = _mm256_add_ps(pair(a, b, 0), _mm256_mul_ps(pair(a, b, 16), fx));
+            const __m256 far = _mm256_mul_ps(_mm256_add_ps(pair(a, b, 32), _mm256_mul_ps(pair(a, b, 48), fx)), fy);
+            const __m256 colour = _mm256_mul_ps(_mm256_add_ps(near, far), level);
+            const __m256i whole = _mm256_cvtps_epi32(colour);
+            const __m128i packed = _mm_packs_epi32(_mm256_castsi256_si128(whole), _mm256_extracti128_si256(whole, 1));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(packed, packed));
+            uv = _mm_add_epi32(uv, step);
+            level = _mm256_add_ps(level, dLevel2);
+        }
+        if (i < count) {
+            // The narrow fill's last odd pixel, from the same running sums.
+            const Float4 f = reinterpret_cast<Float4>(_mm_cvtepi32_ps(_mm_and_si128(uv, lowBits)));
+            const Patch& p = *reinterpret_cast<const Patch*>(cells + _mm_cvtsi128_si32(offsets(uv)));
+            const Float4 fx = __builtin_shufflevector(f, f, 0, 0, 0, 0), fy = __builtin_shufflevector(f, f, 1, 1, 1, 1);
+            const Float4 low = reinterpret_cast<Float4>(_mm256_castps256_ps128(level));
+            out[i] = PackColour((p.base + p.across * fx + (p.down + p.twist * fx) * fy) * low);
+        }
     }
 }
 
@@ -96,6 +106,12 @@ bool RemasterPalette::WideFillAvailable() { return false; }
 void RemasterPalette::FillMagnifiedWide(uint32_t* out, int count, const Span& s) const
 {
     FillMagnifiedNarrow(out, count, s);
+}
+
+void RemasterPalette::FillMagnifiedRowsWide(uint32_t* out, int pitch, int rows, int count, const Span* spans) const
+{
+    for (int j = 0; j < rows; ++j, out += pitch)
+        FillMagnifiedNarrow(out, count, spans[j]);
 }
 
 void RemasterPalette::FillShadedWide(uint32_t* out, int count, const uint32_t* colours, int32_t level, int32_t dLevel)
