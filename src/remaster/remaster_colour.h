@@ -150,6 +150,7 @@ public:
 
 private:
     [[gnu::always_inline]] Float4 Bilinear(int mip, Fixed u, Fixed v) const;
+    [[gnu::always_inline]] Float4 BetweenMips(int mip, Fixed u, Fixed v, float blend) const;
     // The bilinear surface over one cell of the full texture (between the
     // centres of texels (x, y) and (x + 1, y + 1)) as a polynomial in the
     // coordinates' raw 16-bit fractions: base + across fx + down fy + twist
@@ -202,8 +203,33 @@ inline Float4 RemasterPalette::TextureRamp(Fixed u, Fixed v, float lod) const
         return mips[mipOffset[kMipLevels - 1]];
     const int mip = static_cast<int>(lod);
     const float blend = lod - static_cast<float>(mip);
-    const Float4 fine = Bilinear(mip, u, v);
-    return fine + (Bilinear(mip + 1, u, v) - fine) * blend;
+    return BetweenMips(mip, u, v, blend);
+}
+
+// Bilinear(mip, u, v) blended towards Bilinear(mip + 1, u, v), the two
+// levels' coordinates, fractions and quad indices worked out side by side
+// in one vector each (the same values as two Bilinear calls, fewer steps).
+inline Float4 RemasterPalette::BetweenMips(int mip, Fixed u, Fixed v, float blend) const
+{
+    using Int4 = int32_t __attribute__((vector_size(16)));
+    // u and v at this level and at the next: a shift right by one more.
+    const Int4 here = Int4{u, v, u, v} >> mip;
+    const Int4 at = __builtin_shufflevector(here, here >> 1, 0, 1, 6, 7) - 0x8000;
+    const Float4 f = __builtin_convertvector(at & 0xFFFF, Float4) * (1.0f / 65536);
+    const int mask = (kTextureSize >> mip) - 1;
+    const Int4 cell = (at >> 16) & Int4{mask, mask, mask >> 1, mask >> 1};
+    // Each level's row start: y times its size, the next level's size
+    // being half this one's.
+    Int4 rows = cell << (kMipLevels - 2 - mip);
+    rows += rows & Int4{0, -1, 0, 0};
+    const Int4 index = cell + __builtin_shufflevector(rows, rows, 1, 1, 3, 3) + Int4{mipOffset[mip], 0, mipOffset[mip + 1], 0};
+    const auto filter = [](const Quad& q, float fx, float fy) {
+        const Float4 top = q.c00 + (q.c10 - q.c00) * fx;
+        const Float4 bottom = q.c01 + (q.c11 - q.c01) * fx;
+        return top + (bottom - top) * fy;
+    };
+    const Float4 fine = filter(quads[index[0]], f[0], f[1]);
+    return fine + (filter(quads[index[2]], f[2], f[3]) - fine) * blend;
 }
 
 inline void RemasterPalette::FillMagnified(uint32_t* out, int count, const Span& s) const
