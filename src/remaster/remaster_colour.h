@@ -107,6 +107,10 @@ public:
         float lod, dLod;
     };
     void FillTextured(uint32_t* out, int count, Span span) const;
+    // FillTextured pixel by pixel, each its own TextureRamp; the wide fill
+    // gives the same pixels two at a time where the processor has AVX2.
+    void FillMinifiedNarrow(uint32_t* out, int count, Span span) const;
+    void FillMinifiedWide(uint32_t* out, int count, Span span) const;
     // FillTextured where no pixel needs a mip level (lod <= 0 all along):
     // FillMagnifiedWide where the processor has it, else FillMagnifiedNarrow.
     void FillMagnified(uint32_t* out, int count, const Span& s) const;
@@ -284,13 +288,21 @@ inline void RemasterPalette::FillMagnifiedNarrow(uint32_t* out, int count, const
 
 inline void RemasterPalette::FillTextured(uint32_t* out, int count, Span s) const
 {
-    constexpr float kLevelUnit = 1.0f / (1 << kLevelFraction);
     // Magnified all along (a near floor, most of the textured pixels): no
     // mip level to choose.
     if (!(s.lod > 0) && !(s.lod + s.dLod * static_cast<float>(count - 1) > 0)) {
         FillMagnified(out, count, s);
         return;
     }
+    if (wideFill)
+        FillMinifiedWide(out, count, s);
+    else
+        FillMinifiedNarrow(out, count, s);
+}
+
+inline void RemasterPalette::FillMinifiedNarrow(uint32_t* out, int count, Span s) const
+{
+    constexpr float kLevelUnit = 1.0f / (1 << kLevelFraction);
     for (int i = 0; i < count; ++i, s.u += s.du, s.v += s.dv, s.level += s.dLevel, s.lod += s.dLod)
         out[i] = PackColour(TextureRamp(s.u, s.v, s.lod) * (static_cast<float>(s.level) * kLevelUnit));
 }

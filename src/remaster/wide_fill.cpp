@@ -83,6 +83,93 @@ void RemasterPalette::FillMagnifiedRowsWide(uint32_t* rowOut, int pitch, int row
     }
 }
 
+// Two pixels a step, each between its own two mip levels: both pixels'
+// coordinates at both levels in one register, shifted lane by lane, for
+// the fractions and quad indices of all four lookups at once; the filters
+// two pixels to a register. A pair with a pixel outside the mip range (lod
+// not above 0, or at the last level) goes pixel by pixel.
+void RemasterPalette::FillMinifiedWide(uint32_t* out, int count, Span s) const
+{
+    constexpr float kLevelUnit = 1.0f / (1 << kLevelFraction);
+    static_assert(kMipLevels == 7, "the level offsets below are 64 x 64 down to 1 x 1");
+    const __m256i levelOffsets = _mm256_setr_epi32(0, 4096, 5120, 5376, 5440, 5456, 5460, 5461);
+    const __m256i yLanes = _mm256_setr_epi32(0, -1, 0, -1, 0, -1, 0, -1);
+    const __m256i pickFineX = _mm256_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4);
+    const __m256i pickFineY = _mm256_setr_epi32(1, 1, 1, 1, 5, 5, 5, 5);
+    const __m256i pickCoarseX = _mm256_setr_epi32(2, 2, 2, 2, 6, 6, 6, 6);
+    const __m256i pickCoarseY = _mm256_setr_epi32(3, 3, 3, 3, 7, 7, 7, 7);
+    const Quad* const table = quads.get();
+    // One corner of the first pixel's quad and of the second's (a lambda
+    // with a capture, so that no out-of-line copy is made for the baseline).
+    const auto pair = [&](const Float4& first, const Float4& second) {
+        return _mm256_insertf128_ps(_mm256_castps128_ps256(reinterpret_cast<__m128>(first)),
+                                    reinterpret_cast<__m128>(second), 1);
+    };
+    const auto filter = [&pair](const Quad& a, const Quad& b, __m256 fx, __m256 fy) {
+        const __m256 c00 = pair(a.c00, b.c00), c10 = pair(a.c10, b.c10);
+        const __m256 c01 = pair(a.c01, b.c01), c11 = pair(a.c11, b.c11);
+        const __m256 top = _mm256_add_ps(c00, _mm256_mul_ps(_mm256_sub_ps(c10, c00), fx));
+        const __m256 bottom = _mm256_add_ps(c01, _mm256_mul_ps(_mm256_sub_ps(c11, c01), fx));
+        return _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), fy));
+    };
+    const auto narrow = [this, &s]() {
+        return PackColour(TextureRamp(s.u, s.v, s.lod) * (static_cast<float>(s.level) * kLevelUnit));
+    };
+    const auto next = [&s]() {
+        s.u += s.du;
+        s.v += s.dv;
+        s.level += s.dLevel;
+        s.lod += s.dLod;
+    };
+    int i = 0;
+    for (; i + 1 < count; i += 2) {
+        const Span a = s;
+        next();
+        const Span& b = s;
+        const bool between = a.lod > 0 && a.lod < kMipLevels - 1 && b.lod > 0 && b.lod < kMipLevels - 1;
+        if (!between) {
+            s = a;
+            out[i] = narrow();
+            next();
+            out[i + 1] = narrow();
+            next();
+            continue;
+        }
+        const int mipA = static_cast<int>(a.lod), mipB = static_cast<int>(b.lod);
+        const __m256i shifts = _mm256_setr_epi32(mipA, mipA, mipA + 1, mipA + 1, mipB, mipB, mipB + 1, mipB + 1);
+        const __m256i at = _mm256_sub_epi32(
+            _mm256_srav_epi32(_mm256_setr_epi32(a.u, a.v, a.u, a.v, b.u, b.v, b.u, b.v), shifts), _mm256_set1_epi32(0x8000));
+        const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(at, _mm256_set1_epi32(0xFFFF))),
+                                       _mm256_set1_ps(1.0f / 65536));
+        const __m256i masks = _mm256_sub_epi32(_mm256_srlv_epi32(_mm256_set1_epi32(kTextureSize), shifts), _mm256_set1_epi32(1));
+        const __m256i cell = _mm256_and_si256(_mm256_srai_epi32(at, 16), masks);
+        // y times the level's size (x lanes dropped), added to x, from the level's start.
+        const __m256i rows = _mm256_and_si256(
+            _mm256_sllv_epi32(cell, _mm256_sub_epi32(_mm256_set1_epi32(kMipLevels - 1), shifts)), yLanes);
+        const __m256i index = _mm256_add_epi32(_mm256_add_epi32(cell, _mm256_shuffle_epi32(rows, _MM_SHUFFLE(3, 3, 1, 1))),
+                                               _mm256_permutevar8x32_epi32(levelOffsets, shifts));
+        const __m128i low = _mm256_castsi256_si128(index), high = _mm256_extracti128_si256(index, 1);
+        const Quad& fineA = table[_mm_cvtsi128_si32(low)];
+        const Quad& coarseA = table[_mm_extract_epi32(low, 2)];
+        const Quad& fineB = table[_mm_cvtsi128_si32(high)];
+        const Quad& coarseB = table[_mm_extract_epi32(high, 2)];
+        const __m256 fine = filter(fineA, fineB, _mm256_permutevar8x32_ps(f, pickFineX), _mm256_permutevar8x32_ps(f, pickFineY));
+        const __m256 coarse =
+            filter(coarseA, coarseB, _mm256_permutevar8x32_ps(f, pickCoarseX), _mm256_permutevar8x32_ps(f, pickCoarseY));
+        const __m256 blend = _mm256_setr_m128(_mm_set1_ps(a.lod - static_cast<float>(mipA)),
+                                              _mm_set1_ps(b.lod - static_cast<float>(mipB)));
+        const __m256 ramp = _mm256_add_ps(fine, _mm256_mul_ps(_mm256_sub_ps(coarse, fine), blend));
+        const __m256 level = _mm256_setr_m128(_mm_set1_ps(static_cast<float>(a.level) * kLevelUnit),
+                                              _mm_set1_ps(static_cast<float>(b.level) * kLevelUnit));
+        const __m256i whole = _mm256_cvtps_epi32(_mm256_mul_ps(ramp, level));
+        const __m128i packed = _mm_packs_epi32(_mm256_castsi256_si128(whole), _mm256_extracti128_si256(whole, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(packed, packed));
+        next();
+    }
+    if (i < count)
+        out[i] = narrow();
+}
+
 void RemasterPalette::FillShadedWide(uint32_t* out, int count, const uint32_t* colours, int32_t level, int32_t dLevel)
 {
     __m256i levels = _mm256_add_epi32(_mm256_set1_epi32(level),
@@ -118,5 +205,7 @@ void RemasterPalette::FillShadedWide(uint32_t* out, int count, const uint32_t* c
 {
     FillShadedNarrow(out, count, colours, level, dLevel);
 }
+
+void RemasterPalette::FillMinifiedWide(uint32_t* out, int count, Span s) const { FillMinifiedNarrow(out, count, s); }
 
 #endif

@@ -159,7 +159,8 @@ TEST(RemasterColour, RowFillsMatchSingleLookups)
 // The wide fills are chosen by the processor, so they must give the narrow
 // fills' pixels to the bit: spans of every length (odd ones end on a single
 // pixel, untextured ones on up to seven), forwards and backwards over the
-// texture's wrap, levels rising and falling past the ends of the range.
+// texture's wrap, levels rising and falling past the ends of the range,
+// receding ones in and out of every mip level.
 TEST(RemasterColour, WideFillsAreTheNarrowOnesToTheBit)
 {
     if (!RemasterPalette::WideFillAvailable())
@@ -191,6 +192,15 @@ TEST(RemasterColour, WideFillsAreTheNarrowOnesToTheBit)
         palette.FillMagnifiedWide(wide, count, span);
         for (int i = 0; i < count; ++i)
             ASSERT_EQ(wide[i], narrow[i]) << "span " << n << ", pixel " << i << " of " << count;
+
+        // The same span receding through the mip levels: lods from below 0
+        // (pixel by pixel, magnified) past the last level, rising and falling.
+        span.lod = static_cast<float>(static_cast<uint32_t>(next()) % 1700) / 200.0f - 1.5f;
+        span.dLod = static_cast<float>(static_cast<uint32_t>(next()) % 1000) / 1000.0f * 0.6f - 0.3f;
+        palette.FillMinifiedNarrow(narrow, count, span);
+        palette.FillMinifiedWide(wide, count, span);
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(wide[i], narrow[i]) << "receding span " << n << ", pixel " << i << " of " << count;
 
         // An untextured run from one end of its entry's levels towards the other.
         const int32_t dLevel = span.dLevel / 4;
