@@ -41,11 +41,8 @@ RemasterPalette::RemasterPalette()
     : quarterColours(new uint32_t[256 * kQuartersPerEntry]), mips(new Float4[kTexels * 4 / 3 + 1]),
       patches(new Patch[kTexels]), quads(new Quad[kTexels * 4 / 3 + 1])
 {
-    int offset = 0;
-    for (int m = 0; m < kMipLevels; ++m) {
-        mipOffset[m] = offset;
-        offset += (kTextureSize >> m) * (kTextureSize >> m);
-    }
+    for (int m = 0; m < kMipLevels; ++m)
+        mipOffset[m + 1] = mipOffset[m] + (kTextureSize >> m) * (kTextureSize >> m);
 }
 
 void RemasterPalette::Use(const uint16_t* newTable, const uint8_t* newTexture)
@@ -71,18 +68,6 @@ void RemasterPalette::Use(const uint16_t* newTable, const uint8_t* newTexture)
     for (int i = 0; i < kTexels; ++i) {
         level0[i] = ToFloat4(ramps[texture ? texture[i] : 0]);
     }
-    constexpr float kFraction = 1.0f / 65536;
-    for (int y = 0; y < kTextureSize; ++y)
-        for (int x = 0; x < kTextureSize; ++x) {
-            const int x1 = (x + 1) % kTextureSize, y1 = (y + 1) % kTextureSize;
-            const Float4 c00 = level0[y * kTextureSize + x], c10 = level0[y * kTextureSize + x1];
-            const Float4 c01 = level0[y1 * kTextureSize + x], c11 = level0[y1 * kTextureSize + x1];
-            Patch& p = patches[y * kTextureSize + x];
-            p.base = c00;
-            p.across = (c10 - c00) * kFraction;
-            p.down = (c01 - c00) * kFraction;
-            p.twist = (c11 - c01 - c10 + c00) * (kFraction * kFraction);
-        }
     // Each level the mean of four texels of the one above: the colours
     // average as light does, which the palette indices would not.
     for (int m = 1; m < kMipLevels; ++m) {
@@ -104,6 +89,16 @@ void RemasterPalette::Use(const uint16_t* newTable, const uint8_t* newTexture)
                 quads[mipOffset[m] + y * size + x] = {texels[y * size + x], texels[y * size + x1],
                                                       texels[y1 * size + x], texels[y1 * size + x1]};
             }
+    }
+    // The full texture's patches from its quads: the same four texels.
+    constexpr float kFraction = 1.0f / 65536;
+    for (int i = 0; i < kTexels; ++i) {
+        const Quad& q = quads[i];
+        Patch& p = patches[i];
+        p.base = q.c00;
+        p.across = (q.c10 - q.c00) * kFraction;
+        p.down = (q.c01 - q.c00) * kFraction;
+        p.twist = (q.c11 - q.c01 - q.c10 + q.c00) * (kFraction * kFraction);
     }
 }
 

@@ -168,13 +168,20 @@ private:
     // four texels' wrapped indices cost more than the filter's arithmetic.
     struct Quad {
         Float4 c00, c10, c01, c11;
+        // Bilinear between the four, fx and fy the fractions towards c10 and c01.
+        Float4 Filter(float fx, float fy) const
+        {
+            const Float4 top = c00 + (c10 - c00) * fx;
+            const Float4 bottom = c01 + (c11 - c01) * fx;
+            return top + (bottom - top) * fy;
+        }
     };
 
     std::unique_ptr<uint32_t[]> quarterColours;  // 256 entries x 1024 quarter levels
     std::unique_ptr<Float4[]> mips;              // each level's texels, row by row, after the one before
     std::unique_ptr<Patch[]> patches;            // kTextureSize x kTextureSize cells of the full texture
     std::unique_ptr<Quad[]> quads;               // each level's texels as quads, at mipOffset
-    int mipOffset[kMipLevels] = {};
+    int mipOffset[kMipLevels + 1] = {};  // and the end of the last level
     RampColour ramps[256];
     const uint16_t* table = nullptr;
     const uint8_t* texture = nullptr;
@@ -191,11 +198,7 @@ inline Float4 RemasterPalette::Bilinear(int mip, Fixed u, Fixed v) const
     const int32_t sv = (v >> mip) - 0x8000;
     const int x0 = (su >> 16) & mask, y0 = (sv >> 16) & mask;
     const Quad& q = quads[mipOffset[mip] + (y0 << (kMipLevels - 1 - mip)) + x0];
-    const float fx = static_cast<float>(su & 0xFFFF) * (1.0f / 65536);
-    const float fy = static_cast<float>(sv & 0xFFFF) * (1.0f / 65536);
-    const Float4 top = q.c00 + (q.c10 - q.c00) * fx;
-    const Float4 bottom = q.c01 + (q.c11 - q.c01) * fx;
-    return top + (bottom - top) * fy;
+    return q.Filter(static_cast<float>(su & 0xFFFF) * (1.0f / 65536), static_cast<float>(sv & 0xFFFF) * (1.0f / 65536));
 }
 
 inline Float4 RemasterPalette::TextureRamp(Fixed u, Fixed v, float lod) const
@@ -227,13 +230,8 @@ inline Float4 RemasterPalette::BetweenMips(int mip, Fixed u, Fixed v, float blen
     Int4 rows = cell << (kMipLevels - 2 - mip);
     rows += rows & Int4{0, -1, 0, 0};
     const Int4 index = cell + __builtin_shufflevector(rows, rows, 1, 1, 3, 3) + Int4{mipOffset[mip], 0, mipOffset[mip + 1], 0};
-    const auto filter = [](const Quad& q, float fx, float fy) {
-        const Float4 top = q.c00 + (q.c10 - q.c00) * fx;
-        const Float4 bottom = q.c01 + (q.c11 - q.c01) * fx;
-        return top + (bottom - top) * fy;
-    };
-    const Float4 fine = filter(quads[index[0]], f[0], f[1]);
-    return fine + (filter(quads[index[2]], f[2], f[3]) - fine) * blend;
+    const Float4 fine = quads[index[0]].Filter(f[0], f[1]);
+    return fine + (quads[index[2]].Filter(f[2], f[3]) - fine) * blend;
 }
 
 inline void RemasterPalette::FillMagnified(uint32_t* out, int count, const Span& s) const

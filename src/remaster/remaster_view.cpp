@@ -12,6 +12,18 @@ constexpr double kExactCentreRow = (kGridHeight - 1) / 2.0;  // 90
 
 bool SameVec(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
+constexpr RayRange kEmptyRange = {{INT32_MAX, INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN, INT32_MIN}};
+
+// range grown to hold d.
+void Include(RayRange& range, const Vec3& d)
+{
+    const Fixed c[3] = {d.x, d.y, d.z};
+    for (int k = 0; k < 3; ++k) {
+        range.lo[k] = std::min(range.lo[k], c[k]);
+        range.hi[k] = std::max(range.hi[k], c[k]);
+    }
+}
+
 } // namespace
 
 ExactPoint ExactPointOf(int x, int y, int width, int height)
@@ -90,15 +102,9 @@ void RemasterRays::MeasureCellRow(int cy)
     RayRange* const ranges = &cellRanges[cy * cellsAcross];
     RayRange previous{};  // the column left of the current one
     for (int cx = 0; cx <= cellsAcross; ++cx) {
-        RayRange border = {{INT32_MAX, INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN, INT32_MIN}};
-        for (int y = y0; y <= y1; ++y) {
-            const Vec3 d = At(cx * kRemasterCullCell, y);
-            const Fixed c[3] = {d.x, d.y, d.z};
-            for (int k = 0; k < 3; ++k) {
-                border.lo[k] = std::min(border.lo[k], c[k]);
-                border.hi[k] = std::max(border.hi[k], c[k]);
-            }
-        }
+        RayRange border = kEmptyRange;
+        for (int y = y0; y <= y1; ++y)
+            Include(border, At(cx * kRemasterCullCell, y));
         if (cx > 0) {
             RayRange& range = ranges[cx - 1];
             for (int k = 0; k < 3; ++k) {
@@ -117,17 +123,10 @@ void RemasterRays::MeasureEveryPoint(int cy)
     for (int cx = 0; cx < cellsAcross; ++cx) {
         const int x0 = cx * kRemasterCullCell;
         const int x1 = x0 + kRemasterCullCell;
-        RayRange range = {{INT32_MAX, INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN, INT32_MIN}};
-        for (int y = y0; y <= y1; ++y) {
-            for (int x = x0; x <= x1; ++x) {
-                const Vec3 d = At(x, y);
-                const Fixed c[3] = {d.x, d.y, d.z};
-                for (int k = 0; k < 3; ++k) {
-                    range.lo[k] = std::min(range.lo[k], c[k]);
-                    range.hi[k] = std::max(range.hi[k], c[k]);
-                }
-            }
-        }
+        RayRange range = kEmptyRange;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                Include(range, At(x, y));
         cellRanges[cy * cellsAcross + cx] = range;
     }
 }

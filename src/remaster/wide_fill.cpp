@@ -1,5 +1,5 @@
-// The magnified texture fill and the untextured fill in 256-bit registers,
-// for processors that have them: the program is built for the x86-64
+// The texture fills (magnified and minified) and the untextured fill in
+// 256-bit registers, for processors that have them: the program is built for the x86-64
 // baseline, so this file alone is built for AVX2 and chosen at run time.
 // Every operation is the narrow fill's, lane for lane and in its order, and
 // fused multiply-add is not enabled, so the pixels are the narrow fills' to
@@ -91,8 +91,8 @@ void RemasterPalette::FillMagnifiedRowsWide(uint32_t* rowOut, int pitch, int row
 void RemasterPalette::FillMinifiedWide(uint32_t* out, int count, Span s) const
 {
     constexpr float kLevelUnit = 1.0f / (1 << kLevelFraction);
-    static_assert(kMipLevels == 7, "the level offsets below are 64 x 64 down to 1 x 1");
-    const __m256i levelOffsets = _mm256_setr_epi32(0, 4096, 5120, 5376, 5440, 5456, 5460, 5461);
+    static_assert(kMipLevels + 1 == 8, "the levels' offsets fill one register");
+    const __m256i levelOffsets = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mipOffset));
     const __m256i yLanes = _mm256_setr_epi32(0, -1, 0, -1, 0, -1, 0, -1);
     const __m256i pickFineX = _mm256_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4);
     const __m256i pickFineY = _mm256_setr_epi32(1, 1, 1, 1, 5, 5, 5, 5);
@@ -112,9 +112,6 @@ void RemasterPalette::FillMinifiedWide(uint32_t* out, int count, Span s) const
         const __m256 bottom = _mm256_add_ps(c01, _mm256_mul_ps(_mm256_sub_ps(c11, c01), fx));
         return _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), fy));
     };
-    const auto narrow = [this, &s]() {
-        return PackColour(TextureRamp(s.u, s.v, s.lod) * (static_cast<float>(s.level) * kLevelUnit));
-    };
     const auto next = [&s]() {
         s.u += s.du;
         s.v += s.dv;
@@ -128,10 +125,7 @@ void RemasterPalette::FillMinifiedWide(uint32_t* out, int count, Span s) const
         const Span& b = s;
         const bool between = a.lod > 0 && a.lod < kMipLevels - 1 && b.lod > 0 && b.lod < kMipLevels - 1;
         if (!between) {
-            s = a;
-            out[i] = narrow();
-            next();
-            out[i + 1] = narrow();
+            FillMinifiedNarrow(out + i, 2, a);
             next();
             continue;
         }
@@ -167,7 +161,7 @@ void RemasterPalette::FillMinifiedWide(uint32_t* out, int count, Span s) const
         next();
     }
     if (i < count)
-        out[i] = narrow();
+        FillMinifiedNarrow(out + i, 1, s);
 }
 
 void RemasterPalette::FillShadedWide(uint32_t* out, int count, const uint32_t* colours, int32_t level, int32_t dLevel)
